@@ -1,0 +1,1 @@
+// libcolorxform.so: its functions are added here as they are implemented.

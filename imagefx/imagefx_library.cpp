@@ -1,0 +1,1 @@
+// libimagefx.so: its functions are added here as they are implemented.

@@ -1,0 +1,372 @@
+/*
+ * zelusb.h - printer-control library for the USB dye-sublimation photo printer.
+ *
+ * Every function works on behalf of the calling thread. A thread is bound to
+ * one of up to 100 session slots by zelusb_open, zelusb_openDownload,
+ * zelusb_selectPrinter or zelusb_selectPrinterSN; until then most functions
+ * answer ZELUSB_E_NO_SESSION (1501). An application that drives the library
+ * from several threads first calls zelusb_MakeThread with the number of
+ * threads, then lets each thread call zelusb_open.
+ *
+ * Conventions:
+ *  - Functions returning int return 1 for success and 0 for failure unless
+ *    said otherwise.
+ *  - The last parameter `result` receives a ZELUSB_* result code. It may be
+ *    NULL; the code is then not written.
+ *  - Values passed through these functions are in host byte order.
+ *  - All buffers belong to the caller. Where a function writes into a buffer
+ *    without taking its size, the size the caller must provide is given below
+ *    and in the ZELUSB_*_SIZE constants.
+ *
+ * Original ordinals are kept as documentation beside each function; on Linux
+ * functions are found by name only.
+ */
+#ifndef ZELUSB_H
+#define ZELUSB_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(ZELUSB_BUILDING)
+#define ZELUSB_API __attribute__((visibility("default")))
+#else
+#define ZELUSB_API
+#endif
+/* The original exports used the platform's standard calling convention; on
+ * Linux there is only one, so this is empty. */
+#define ZELUSB_CALL
+
+/* ---------------------------------------------------------------- results */
+
+enum {
+    ZELUSB_OK = 0,                      /* success */
+    ZELUSB_E_MEMORY = 1000,             /* memory full: an allocation failed */
+    ZELUSB_E_USBPORT = 1002,            /* libusbport.so cannot be loaded or lacks an entry point */
+    ZELUSB_E_COLORXFORM = 1003,         /* libcolorxform.so cannot be loaded or lacks an entry point,
+                                           or a colour-matching step found it not loaded */
+    ZELUSB_E_NO_PRINTER = 1004,         /* the first enumeration found no printer: the USB port cannot be opened */
+    ZELUSB_E_FILE = 1005,               /* a named file cannot be opened or read completely */
+    ZELUSB_E_PARAMETER = 1006,          /* parameter error (also an error answer of class 1) */
+    ZELUSB_E_NO_SUCH_PRINTER = 1008,    /* no printer with the given device index or serial number */
+    ZELUSB_E_IMAGEFX = 1009,            /* libimagefx.so cannot be loaded or lacks an entry point */
+    ZELUSB_E_PRINTER_IN_USE = 1500,     /* the printer is used by another process or thread:
+                                           its lock could not be taken within 500 ms */
+    ZELUSB_E_NO_SESSION = 1501,         /* the calling thread has no session slot (none bound, none free) */
+    ZELUSB_E_SLOT_BOUND = 1502,         /* sessions cannot be released: a slot is still bound to a thread */
+    ZELUSB_E_NOT_RECOGNISED = 2000,     /* no printer selected, or the selected device is no longer open */
+    ZELUSB_BUSY = 2100,                 /* the printer is busy */
+    ZELUSB_BUSY_1 = 2101,               /* 2101..2107: busy, in one of seven particular states */
+    ZELUSB_BUSY_7 = 2107,
+    ZELUSB_STANDBY = 2150,              /* the printer is in stand-by; tone-curve and LED operations refuse to run */
+    ZELUSB_PASSING_FIRST = 2200,        /* 2200..2209 and 2212..2216: the command was accepted while the
+                                           printer reports a passing state */
+    ZELUSB_PASSING_RIBBON_TAKEUP = 2202,/* the ink ribbon is being taken up */
+    ZELUSB_PASSING_PANEL_IN_USE = 2204, /* the operator panel is in use */
+    ZELUSB_PASSING_INITIALISING = 2205, /* the printer is initialising after power-on */
+    ZELUSB_PASSING_LAST = 2216,
+    ZELUSB_JOB_NO_STATE = 2300,         /* a job-status answer that names no particular state */
+    ZELUSB_E_PAPER_SIZE = 2301,         /* the requested paper size is not available on the selected printer */
+    ZELUSB_E_PRINTER_FIRST = 2303,      /* 2303..2310 and 2315..2318: printer error conditions */
+    ZELUSB_E_NO_PAPER = 2305,           /* no paper */
+    ZELUSB_E_NO_RIBBON = 2306,          /* no ink ribbon */
+    ZELUSB_E_PAPER_JAM = 2307,          /* paper jam */
+    ZELUSB_E_COVER_OPEN = 2309,         /* cover open */
+    ZELUSB_E_PRINTER_LAST = 2318,
+    ZELUSB_E_UNDEFINED = 2504,          /* undefined error: an answer that fits no rule, or a failed wait
+                                           on the printer's lock */
+    ZELUSB_E_USB = 2600,                /* USB communication error: a transfer failed, timed out, or an
+                                           answer had the wrong length */
+    ZELUSB_E_FW_SYNTAX = 3001,          /* firmware file syntax error (also printer error 5/1) */
+    ZELUSB_E_FW_CHECKSUM = 3002,        /* checksum error in the firmware file (also printer error 5/2) */
+    ZELUSB_E_FW_ADDRESS = 3003,         /* the firmware file uses an address range that cannot be used
+                                           (also printer error 5/3) */
+    ZELUSB_E_FW_FLASH_WRITE1 = 3105,    /* flash writing error 1 */
+    ZELUSB_E_FW_FLASH_WRITE2 = 3106,    /* flash writing error 2 */
+    ZELUSB_E_FW_FLASH_WRITE3 = 3107,    /* flash writing error 3 */
+    ZELUSB_E_DOWNLOAD_START = 3200,     /* switching to download start mode failed */
+    ZELUSB_E_FW_DOWNLOAD_MODE = 3201,   /* flash download mode error */
+    ZELUSB_E_FW_FLASH_ERASE = 3202,     /* flash erasing error */
+    ZELUSB_E_FW_DATA_ADDRESS = 3203,    /* firmware data address error */
+    ZELUSB_E_CATEGORY5_BASE = 3000,     /* 3000..3255: printer error of category 5, 3000 + detail byte */
+    ZELUSB_E_CATEGORY1_BASE = 4000,     /* 4000..4255: printer error of category 1, 4000 + detail byte */
+    ZELUSB_E_CATEGORY2_BASE = 4100,     /* 4100..4355: printer error of category 2 */
+    ZELUSB_E_CATEGORY3_BASE = 4200,     /* 4200..4455: printer error of category 3 */
+    ZELUSB_E_CATEGORY4_BASE = 4300,     /* 4300..4555: printer error of category 4; the ranges overlap,
+                                           so a code alone does not name its category */
+    ZELUSB_E_ANSWER_FD = 4051,          /* also the code of an error answer of class 0xFD */
+    ZELUSB_DIAGNOSIS_RUNNING = 8000     /* the printer is executing its self-diagnostic test */
+};
+
+/* ----------------------------------------------------------- buffer sizes */
+
+enum {
+    ZELUSB_MAX_PRINTERS = 128,          /* device indexes 0..127; 255 means "no printer" */
+    ZELUSB_NO_PRINTER_INDEX = 255,
+    ZELUSB_LIST_SIZE = 128,             /* zelusb_listupPrinter, zelusb_statusAll list and codes */
+    ZELUSB_SERIAL_SIZE = 8,             /* one serial number */
+    ZELUSB_SERIAL_LIST_SIZE = 1024,     /* zelusb_listupPrinterSN: 128 serial numbers of 8 bytes */
+    ZELUSB_PRINT_ID_STATUS_SIZE = 8,    /* zelusb_getPrintIDStatus status */
+    ZELUSB_TABLE_SIZE = 256,            /* one tone table of zelusb_makeGamma, zelusb_getGamma, zelusb_setIcctable */
+    ZELUSB_FILTER_SIZE = 9,             /* sharpening filter of zelusb_setmtf and zelusb_getMtf (ints) */
+    ZELUSB_TONE_CURVE_SIZE = 1536,      /* bytes of one printer tone curve */
+    ZELUSB_CUT_LIST_SIZE = 73,          /* count byte + 36 unaligned 16-bit positions */
+    ZELUSB_LAMINATE_PATTERN_SIZE = 8929536, /* zelusb_setLaminatePattern mode 0 */
+    ZELUSB_EEPROM_BACKUP_SIZE = 256,    /* zelusb_setEepromBackupParameter block */
+    ZELUSB_PARAMETER_SIZE = 4,          /* zelusb_getParameter value */
+    ZELUSB_DIAGNOSTIC_RESULT_MAX = 47,  /* zelusb_getDiagnostic copies at most this many bytes */
+    ZELUSB_ANSWER_PAYLOAD_MAX = 290,    /* largest payload of one printer answer:
+                                           zelusb_command_diagnostic's buffer must hold it */
+    ZELUSB_RAW_ANSWER_SIZE = 512,       /* zelusb_SendCommand's answer buffer must hold this many bytes */
+    ZELUSB_UNIVERSAL_MAX = 250,         /* zelusb_universal_command: most command bytes */
+    ZELUSB_UNIVERSAL_ANSWER_SIZE = 256, /* zelusb_universal_command's answer buffer */
+    ZELUSB_DEVICE_PATH_SIZE = 260       /* a device path with its terminating NUL */
+};
+
+/* ------------------------------------------------------------- lifecycle */
+
+/* [1] Raise the number of usable session slots to count (at most 100, never
+ * lowered) and open a session for each new slot. Returns 0 and changes nothing
+ * when count is below the current slot count or above 100. */
+ZELUSB_API int ZELUSB_CALL zelusb_MakeThread(unsigned short count);
+
+/* [2] Open every session, enumerate the printers once per process, bind the
+ * calling thread and start the device watcher. Results: 0, 1000, 1002, 1003,
+ * 1004, 1009, 1501. */
+ZELUSB_API int ZELUSB_CALL zelusb_open(unsigned short *result);
+
+/* [3] Unbind the calling thread; the last thread to close releases every
+ * session, closes every printer and stops the device watcher. */
+ZELUSB_API void ZELUSB_CALL zelusb_close(void);
+
+/* [4] Release every session while no thread is bound. Results: 0, 1502. */
+ZELUSB_API int ZELUSB_CALL zelusb_ReleaseThread(unsigned short *result);
+
+/* [31] Count of bound slots and the slot count; either pointer may be NULL.
+ * Always returns 1. */
+ZELUSB_API int ZELUSB_CALL zelusb_AttachThreadCount(unsigned short *bound_threads,
+                                                     unsigned short *slot_count);
+
+/* [50] zelusb_open for firmware download: colour matching is not loaded and
+ * the download components are added; argument is kept for the download. */
+ZELUSB_API int ZELUSB_CALL zelusb_openDownload(int argument, unsigned short *result);
+
+/* ------------------------------------------------- discovery and selection */
+
+/* [5] Enumerate the printers into list[128] (device indexes from position 0,
+ * 0xFF elsewhere). Returns the number listed. */
+ZELUSB_API short ZELUSB_CALL zelusb_listupPrinter(unsigned char list[128]);
+
+/* [6] Enumerate and write the listed printers' 8-byte serial numbers into
+ * serials[1024] (0xFF elsewhere). Returns the number listed. */
+ZELUSB_API short ZELUSB_CALL zelusb_listupPrinterSN(unsigned char serials[1024]);
+
+/* [7] Select a printer by device index (255: re-check the current selection).
+ * Returns the selected index or 255. Results: 0, 1008, 1501. */
+ZELUSB_API unsigned char ZELUSB_CALL zelusb_selectPrinter(unsigned char device_index,
+                                                           unsigned short *result);
+
+/* [8] Select a printer by its 8-byte serial number (NULL: refresh the copy of
+ * the current selection). Returns the session's 8-byte copy of the selected
+ * serial number, or NULL. Results: 0, 1008, 1501. */
+ZELUSB_API const unsigned char *ZELUSB_CALL zelusb_selectPrinterSN(const unsigned char serial[8],
+                                                                    unsigned short *result);
+
+/* ------------------------------------------------------- printer information */
+
+/* [9] Read printer information by tag. length: in, the room in buffer; out,
+ * the bytes returned. A NULL buffer asks for the tag's size. No result code;
+ * returns 0 when the thread has no session. */
+ZELUSB_API int ZELUSB_CALL zelusb_getPrinterInfo(unsigned short tag, void *buffer,
+                                                  unsigned int *length);
+
+/* [21] Write printer information or a page setting by tag. */
+ZELUSB_API int ZELUSB_CALL zelusb_setPrinterInfo(unsigned short tag, const void *data,
+                                                  unsigned int *length, unsigned short *result);
+
+/* [68] Writes 0 to result first. Returns 3 when the selected printer is the
+ * supported model, else 0; 1501 when the thread has no session. */
+ZELUSB_API int ZELUSB_CALL zelusb_GetModelName(unsigned short *result);
+
+/* --------------------------------------------------------------- status */
+
+/* [15] Status of the selected printer: 0 ready, or the condition's code. */
+ZELUSB_API int ZELUSB_CALL zelusb_status(unsigned short *result);
+
+/* [16] Status of each printer of list (ends at 255, at most 128 entries) into
+ * codes[128]. Returns 1 when at least one code is 0. A thread without a
+ * session gets 1501 in every entry up to the first list entry 255. */
+ZELUSB_API int ZELUSB_CALL zelusb_statusAll(const unsigned char list[128], unsigned short codes[128]);
+
+/* [32] Status of a page (job id from zelusb_startpage; 0: printer state only)
+ * into status[8]: three 16-bit values and a 16-bit state code. */
+ZELUSB_API int ZELUSB_CALL zelusb_getPrintIDStatus(unsigned short job_id, unsigned char status[8],
+                                                    unsigned short *result);
+
+/* -------------------------------------------------------- device control */
+
+ZELUSB_API int ZELUSB_CALL zelusb_cancelCopies(unsigned short job_id, unsigned short *result);   /* [24] 0xFFFF: both jobs */
+ZELUSB_API int ZELUSB_CALL zelusb_WakeUpStandby(unsigned char mode, unsigned short *result);     /* [19] */
+ZELUSB_API int ZELUSB_CALL zelusb_blinkLED(unsigned short *result);                              /* [27] */
+ZELUSB_API int ZELUSB_CALL zelusb_resetPrinter(unsigned short *result);                          /* [28] */
+/* [29] list: 73 bytes (count byte, 36 unaligned 16-bit positions) or NULL. */
+ZELUSB_API int ZELUSB_CALL zelusb_setCutList(const unsigned char *list, unsigned short *result);
+/* [30] mode 0 sends the 8929536-byte pattern; mode 2 resets it. */
+ZELUSB_API int ZELUSB_CALL zelusb_setLaminatePattern(unsigned short mode, const void *pattern,
+                                                      unsigned short *result);
+/* [74] Send a laminate file to update target kind. */
+ZELUSB_API int ZELUSB_CALL zelusb_update_laminate(unsigned char kind, const char *file,
+                                                   unsigned short *result);
+/* [25] curve 0 resets, curves 1 and 2 send 1536 bytes; selector must be 1. */
+ZELUSB_API int ZELUSB_CALL zelusb_setPrinterToneCurve(unsigned short curve_type, unsigned short selector,
+                                                       const void *curve, unsigned short *result);
+/* [26] Read curve 1 or 2 (selector 1) into curve: at most 1536 bytes. */
+ZELUSB_API int ZELUSB_CALL zelusb_getPrinterToneCurve(unsigned short curve_type, unsigned short selector,
+                                                       unsigned short *curve, unsigned short *result);
+
+/* ------------------------------------------------------------- printing */
+
+/* [10] Check an image's size against the selected printer's media list. */
+ZELUSB_API int ZELUSB_CALL zelusb_imageformat(unsigned short format, unsigned short bytes_per_pixel,
+                                               unsigned short bits_per_component, unsigned short width,
+                                               unsigned short height, const unsigned char *data,
+                                               unsigned short *result);
+/* [14] */
+ZELUSB_API int ZELUSB_CALL zelusb_copies(unsigned short copies, unsigned short *result);
+/* [17] Start a page; job_id receives device index * 256 + print id. The
+ * printer's lock is held until zelusb_endpage, which the same thread must call. */
+ZELUSB_API int ZELUSB_CALL zelusb_startpage(unsigned short print_option, unsigned short *job_id,
+                                             unsigned short *result);
+/* [18] */
+ZELUSB_API int ZELUSB_CALL zelusb_endpage(unsigned short *result);
+/* [20] Send pixels: 3 bytes per pixel, R G B, rows back to back. */
+ZELUSB_API int ZELUSB_CALL zelusb_write(const unsigned char *data, unsigned int *length,
+                                         unsigned short *result);
+
+/* ------------------------------------------------ colour and sharpening */
+
+/* [11] filter: 9 ints, or NULL. No session: nothing happens. */
+ZELUSB_API void ZELUSB_CALL zelusb_setmtf(const int filter[9]);
+/* [12] gamma times 100; each table (256 bytes) may be NULL. No session: nothing happens. */
+ZELUSB_API void ZELUSB_CALL zelusb_makeGamma(unsigned short gamma_x100, unsigned char table1[256],
+                                              unsigned char table2[256], unsigned char table3[256]);
+/* [13] Two ICC profile files, an option and six 256-entry tables. */
+ZELUSB_API int ZELUSB_CALL zelusb_setIcctable(const char *first_profile, const char *second_profile,
+                                               unsigned short option,
+                                               const unsigned char table1[256], const unsigned char table2[256],
+                                               const unsigned char table3[256], const unsigned char table4[256],
+                                               const unsigned char table5[256], const unsigned char table6[256],
+                                               unsigned short *result);
+/* [22] Read three 256-entry tables from a gamma file. */
+ZELUSB_API int ZELUSB_CALL zelusb_getGamma(const char *file, unsigned char table1[256],
+                                            unsigned char table2[256], unsigned char table3[256],
+                                            unsigned short *result);
+/* [23] Read a 9-coefficient sharpening filter from a text file. */
+ZELUSB_API int ZELUSB_CALL zelusb_getMtf(const char *file, int filter[9], unsigned short *result);
+/* [40] Colour-adjust a caller's image in place. */
+ZELUSB_API int ZELUSB_CALL zelusb_color_adjustment(const char *settings_file, const char *first_profile,
+                                                    const char *second_profile, unsigned short width,
+                                                    unsigned short height, unsigned char *image, int option,
+                                                    unsigned short *result);
+/* [41] Same parameters as zelusb_color_adjustment. */
+ZELUSB_API int ZELUSB_CALL zelusb_color_adjustmentEx(const char *settings_file, const char *first_profile,
+                                                      const char *second_profile, unsigned short width,
+                                                      unsigned short height, unsigned char *image, int option,
+                                                      unsigned short *result);
+
+/* ------------------------------------------------------------- firmware */
+
+/* [35] Send a firmware file of the given kind. */
+ZELUSB_API int ZELUSB_CALL zelusb_updateFirmware(unsigned char kind, const char *file, unsigned short *result);
+/* [51] */
+ZELUSB_API int ZELUSB_CALL zelusb_startDlMode(unsigned char arg1, unsigned char arg2, int arg3,
+                                               unsigned short *result);
+/* [52] */
+ZELUSB_API int ZELUSB_CALL zelusb_endDlMode(unsigned short *result);
+/* [53] */
+ZELUSB_API int ZELUSB_CALL zelusb_continue(const void *data, int *length, unsigned short *result);
+/* [54] Build a firmware image from an S-record file; release it with
+ * zelusb_disposMotFile. NULL on failure or without a session. */
+ZELUSB_API unsigned char *ZELUSB_CALL zelusb_newMotFile(const char *file, int *out1, int *out2, int *out3,
+                                                        int *out4, unsigned short *result);
+/* [55] No session: nothing happens. */
+ZELUSB_API void ZELUSB_CALL zelusb_disposMotFile(unsigned char *image);
+
+/* ----------------------------------------------------------- maintenance */
+
+ZELUSB_API int ZELUSB_CALL zelusb_resetErrHistory(unsigned short *result);                        /* [36] */
+ZELUSB_API int ZELUSB_CALL zelusb_setDiagnostic(unsigned char test, unsigned char first,
+                                                 unsigned char second, unsigned short *result);    /* [37] */
+/* [38] length: in, room in buffer; at most 47 bytes are copied. */
+ZELUSB_API int ZELUSB_CALL zelusb_getDiagnostic(unsigned char *buffer, unsigned int *length,
+                                                 unsigned short *result);
+/* [56] */
+ZELUSB_API int ZELUSB_CALL zelusb_setParameter(unsigned char parameter, int value, unsigned short *result);
+/* [57] value: 4 bytes. */
+ZELUSB_API int ZELUSB_CALL zelusb_getParameter(unsigned char parameter, unsigned char value[4],
+                                                unsigned short *result);
+/* [58] value: 1 byte. */
+ZELUSB_API int ZELUSB_CALL zelusb_getEEPROM(unsigned char address, unsigned char *value,
+                                             unsigned short *result);
+/* [65] Send the caller's packet unchanged and read one raw answer; answer
+ * must hold ZELUSB_RAW_ANSWER_SIZE (512) bytes. */
+ZELUSB_API int ZELUSB_CALL zelusb_SendCommand(const void *packet, int length, unsigned char *answer,
+                                               unsigned int *answer_length, unsigned short *result);
+/* [66] Send raw data in pieces of at most 4096 bytes. */
+ZELUSB_API int ZELUSB_CALL zelusb_SendRawData(const void *data, int *length, unsigned short *result);
+/* [67] answer must hold ZELUSB_ANSWER_PAYLOAD_MAX (290) bytes. */
+ZELUSB_API int ZELUSB_CALL zelusb_command_diagnostic(unsigned char test, unsigned char first,
+                                                      unsigned char second, unsigned char *answer,
+                                                      unsigned short *result);
+/* [73] At most 250 command bytes; answer must hold 256 bytes. */
+ZELUSB_API int ZELUSB_CALL zelusb_universal_command(const void *data, unsigned char length,
+                                                     unsigned char *answer, unsigned char *answer_length,
+                                                     unsigned short *result);
+/* [75] The block is 256 bytes. */
+ZELUSB_API int ZELUSB_CALL zelusb_setEepromBackupParameter(const void *data, int length,
+                                                            unsigned short *result);
+
+/* ---------------------------------------------------------- test commands
+ * Each sends one command and reads one answer, without taking the printer's
+ * lock. */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest1(unsigned short *result);                         /* [201] Flash LED */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest2(unsigned char print_id, unsigned short *result); /* [202] Cancel Print Job */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest3(unsigned char target, unsigned char argument,
+                                                unsigned short *result);                        /* [203] Reset */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest4(unsigned short curve, unsigned short argument,
+                                                unsigned short *result);                        /* [204] Read Tone Curve */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest5(unsigned char value, unsigned short *result);    /* [205] Operation Button */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest6(unsigned short *result);                         /* [206] Get Status */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest7(unsigned short *result);                         /* [207] Get Media Information */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest9(unsigned char test, unsigned char first, unsigned char second,
+                                                unsigned short *result);                        /* [209] Self-diagnosis execution */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest10(unsigned short *result);                        /* [210] Batch Self-diagnosis Result */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest11(unsigned char component, unsigned short *result); /* [211] Get Firmware Information */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest14(unsigned char kind, unsigned short start,
+                                                 unsigned short count, unsigned short *result); /* [214] USB firmware download */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest16(unsigned short value1, unsigned short value2,
+                                                 unsigned short value3, unsigned short value4,
+                                                 unsigned char value5, unsigned short *result); /* [216] short Print Command */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest17(unsigned char target, unsigned char sub_target, int unused,
+                                                 int size, unsigned short *result);             /* [217] Update */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest18(unsigned short *result);                        /* [218] Get Serial No. */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest19(const void *text, unsigned char count,
+                                                 unsigned short *result);                       /* [219] Set Serial No. */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest20(unsigned char parameter, unsigned short *result); /* [220] Get Parameter */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest21(unsigned char parameter, int value,
+                                                 unsigned short *result);                       /* [221] Set Parameter */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest22(unsigned short *result);                        /* [222] Get Error Log, entry 0 */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest23(unsigned short *result);                        /* [223] Reset Error Log */
+ZELUSB_API int ZELUSB_CALL zelusb_undefine_command(unsigned short *result);                     /* [224] undefined-command probe */
+/* [301] Set Laminate String: five values, text length (at most 20 used) and text (20 bytes read). */
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest31(unsigned char value1, unsigned short value2,
+                                                 unsigned short value3, unsigned char value4,
+                                                 unsigned char value5, unsigned char text_length,
+                                                 const void *text, unsigned short *result);
+ZELUSB_API int ZELUSB_CALL zelusb_CommandTest33(unsigned char print_id, unsigned short *result); /* [303] Get Printer ID Status */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZELUSB_H */

@@ -1,0 +1,173 @@
+#include "platform/named_mutex.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/thread_id.h"
+
+namespace zel::platform {
+
+namespace {
+
+constexpr std::uint32_t kReady = 0x5A454C4Du;   // set once the mutex is initialised
+constexpr std::size_t kMaxReadablePart = 96;     // readable characters kept from the name
+
+std::uint64_t fnv1a64(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool portableNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '_' || c == '-';
+}
+
+// Gives the object to the printer group so that every user who may use the
+// printer may share the lock. Best effort: without that group, or without the
+// right to give it, the creator's group stays.
+void shareWithPrinterGroup(int fd) {
+    fchmod(fd, 0660);  // the process umask must not narrow it
+    struct group grp {};
+    struct group* found = nullptr;
+    char buf[1024];
+    if (getgrnam_r("lp", &grp, buf, sizeof buf, &found) == 0 && found) {
+        if (fchown(fd, static_cast<uid_t>(-1), found->gr_gid) != 0) {
+            // not a member of the group: keep the creator's group
+        }
+    }
+}
+
+timespec deadlineAfter(std::uint32_t ms) {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    ts.tv_sec += ms / 1000;
+    ts.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (ts.tv_nsec >= 1000000000L) {
+        ts.tv_sec += 1;
+        ts.tv_nsec -= 1000000000L;
+    }
+    return ts;
+}
+
+} // namespace
+
+struct NamedMutex::Shared {
+    std::atomic<std::uint32_t> ready;
+    pthread_mutex_t mutex;
+};
+
+std::string NamedMutex::objectName(std::string_view name) {
+    std::string out = "/zelusb-";
+    for (std::size_t i = 0; i < name.size() && i < kMaxReadablePart; ++i)
+        out += portableNameChar(name[i]) ? name[i] : '_';
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(fnv1a64(name)));
+    out += hash;
+    return out;
+}
+
+std::unique_ptr<NamedMutex> NamedMutex::open(std::string_view name) {
+    const std::string object = objectName(name);
+    int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    if (fd < 0) return nullptr;
+
+    // Whoever comes first initialises the mutex. The file lock orders the
+    // processes that open it at the same moment and is dropped by the kernel
+    // if the initialising process dies half-way, so nobody waits for ever.
+    Shared* shared = nullptr;
+    bool ok = flock(fd, LOCK_EX) == 0;
+    if (ok) {
+        struct stat st {};
+        ok = fstat(fd, &st) == 0;
+        if (ok && static_cast<std::size_t>(st.st_size) < sizeof(Shared)) {
+            ok = ftruncate(fd, sizeof(Shared)) == 0;
+            if (ok) shareWithPrinterGroup(fd);
+        }
+        if (ok) {
+            void* map = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            ok = map != MAP_FAILED;
+            if (ok) shared = static_cast<Shared*>(map);
+        }
+        if (ok && shared->ready.load(std::memory_order_acquire) != kReady) {
+            pthread_mutexattr_t attr;
+            pthread_mutexattr_init(&attr);
+            pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+            pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+            pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+            ok = pthread_mutex_init(&shared->mutex, &attr) == 0;
+            pthread_mutexattr_destroy(&attr);
+            if (ok) shared->ready.store(kReady, std::memory_order_release);
+        }
+        flock(fd, LOCK_UN);
+    }
+    if (!ok) {
+        if (shared) munmap(shared, sizeof(Shared));
+        close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<NamedMutex>(new NamedMutex(fd, shared));
+}
+
+WaitResult NamedMutex::lock(std::uint32_t timeoutMs) {
+    int rc;
+    if (timeoutMs == kInfinite) {
+        rc = pthread_mutex_lock(&shared_->mutex);
+    } else {
+        const timespec deadline = deadlineAfter(timeoutMs);
+        rc = pthread_mutex_clocklock(&shared_->mutex, CLOCK_MONOTONIC, &deadline);
+    }
+    WaitResult result;
+    switch (rc) {
+    case 0:
+        result = WaitResult::Acquired;
+        break;
+    case EOWNERDEAD:
+        // The holder died: repair the mutex; this thread now holds it.
+        if (pthread_mutex_consistent(&shared_->mutex) != 0) {
+            pthread_mutex_unlock(&shared_->mutex);
+            return WaitResult::Failed;
+        }
+        result = WaitResult::Abandoned;
+        break;
+    case ETIMEDOUT:
+        return WaitResult::TimedOut;
+    default:
+        return WaitResult::Failed;
+    }
+    owner_.store(static_cast<pid_t>(currentThreadId()), std::memory_order_relaxed);
+    holds_.fetch_add(1, std::memory_order_relaxed);
+    return result;
+}
+
+bool NamedMutex::unlock() {
+    if (owner_.load(std::memory_order_relaxed) != static_cast<pid_t>(currentThreadId()) ||
+        holds_.load(std::memory_order_relaxed) == 0)
+        return false;
+    if (holds_.fetch_sub(1, std::memory_order_relaxed) == 1)
+        owner_.store(0, std::memory_order_relaxed);
+    return pthread_mutex_unlock(&shared_->mutex) == 0;
+}
+
+NamedMutex::~NamedMutex() {
+    // Unmapping a mutex that this thread still holds would leave it locked for
+    // every other process until this thread ends, and then never repaired: the
+    // kernel could not reach it any more. Release it first.
+    while (unlock()) {
+    }
+    munmap(shared_, sizeof(Shared));
+    close(fd_);
+}
+
+} // namespace zel::platform

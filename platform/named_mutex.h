@@ -1,0 +1,71 @@
+// A mutex shared by name between the threads of this process and other
+// processes: the per-printer lock. It is recursive (the owning thread may take
+// it again and releases it as often as it took it) and robust (when its owner
+// dies while holding it, the next waiter is told so instead of waiting for
+// ever).
+//
+// It lives in a POSIX shared-memory object whose name is derived from the
+// mutex name: any text is accepted, characters outside [A-Za-z0-9._-] are
+// replaced, the length is bounded and a hash of the full name keeps different
+// names apart. The object is created with mode 0660 and, when the group "lp"
+// exists (the group of printer device nodes) and may be given, that group, so
+// every user who may use the printer can share the lock and nobody else can
+// take it.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zel::platform {
+
+enum class WaitResult {
+    Acquired,   // the calling thread holds the mutex
+    TimedOut,   // another thread or process held it for the whole wait
+    Abandoned,  // its holder died while holding it; the mutex was repaired and
+                // the calling thread now holds it (release it like an acquired one)
+    Failed      // the wait itself failed
+};
+
+class NamedMutex {
+public:
+    static constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
+
+    // Opens the mutex of this name, creating it when no process has. nullptr
+    // when the shared-memory object cannot be opened or mapped.
+    static std::unique_ptr<NamedMutex> open(std::string_view name);
+
+    // The shared-memory object name used for a mutex name (for tests and
+    // diagnostics).
+    static std::string objectName(std::string_view name);
+
+    // Waits at most timeoutMs milliseconds (kInfinite: no limit).
+    WaitResult lock(std::uint32_t timeoutMs);
+
+    // Releases one hold of the calling thread. false when it holds none.
+    bool unlock();
+
+    // Releases whatever the calling thread still holds, then unmaps. The
+    // shared object stays for other processes.
+    ~NamedMutex();
+
+    NamedMutex(const NamedMutex&) = delete;
+    NamedMutex& operator=(const NamedMutex&) = delete;
+
+private:
+    struct Shared;
+    NamedMutex(int fd, Shared* shared) : fd_(fd), shared_(shared) {}
+
+    int fd_;
+    Shared* shared_;
+    // Holds of this process's owning thread, so the destructor can release
+    // them; written only by the thread that holds the mutex.
+    std::atomic<std::uint32_t> holds_{0};
+    std::atomic<pid_t> owner_{0};
+};
+
+} // namespace zel::platform

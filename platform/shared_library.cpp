@@ -1,0 +1,40 @@
+#include "platform/shared_library.h"
+
+#include <dlfcn.h>
+
+#include <utility>
+
+namespace zel::platform {
+
+SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)) {}
+
+SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+bool SharedLibrary::open(const std::string& fileName) {
+    close();
+    // RTLD_LOCAL keeps the library's names out of the global namespace, so two
+    // libraries never resolve each other's symbols by accident.
+    handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return handle_ != nullptr;
+}
+
+void* SharedLibrary::symbol(const char* name) const {
+    if (!handle_ || !name) return nullptr;
+    return dlsym(handle_, name);
+}
+
+void SharedLibrary::close() {
+    if (handle_) {
+        dlclose(handle_);
+        handle_ = nullptr;
+    }
+}
+
+} // namespace zel::platform

@@ -1,0 +1,33 @@
+// A shared library loaded by file name, with lookup of its exports by name.
+#pragma once
+
+#include <string>
+
+namespace zel::platform {
+
+class SharedLibrary {
+public:
+    SharedLibrary() = default;
+    ~SharedLibrary() { close(); }
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+    SharedLibrary(SharedLibrary&& other) noexcept;
+    SharedLibrary& operator=(SharedLibrary&& other) noexcept;
+
+    // Loads the library by file name. A bare name is searched the way the
+    // dynamic loader searches for the caller: the run path of the object that
+    // calls this (for our libraries, $ORIGIN, i.e. their own directory).
+    // Returns false when it cannot be loaded; the object then holds nothing.
+    bool open(const std::string& fileName);
+
+    // Address of an exported name, or nullptr when it is not exported.
+    void* symbol(const char* name) const;
+
+    bool isOpen() const { return handle_ != nullptr; }
+    void close();
+
+private:
+    void* handle_ = nullptr;
+};
+
+} // namespace zel::platform

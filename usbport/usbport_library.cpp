@@ -1,0 +1,1 @@
+// libusbport.so: its functions are added here as they are implemented.

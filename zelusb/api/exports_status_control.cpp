@@ -1,0 +1,75 @@
+// Status and device-control exports.
+#include "zelusb/api/export_frame.h"
+#include "zelusb/session/printer_session.h"
+
+using namespace zel;
+
+extern "C" {
+
+ZELUSB_API int zelusb_status(unsigned short* result) {
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_statusAll(const unsigned char list[128], unsigned short codes[128]) {
+    if (!list || !codes) return 0;
+    return guarded(nullptr, 0, [&] {
+        if (!registry().sessionOfCallingThread()) {
+            for (int i = 0; i < ZELUSB_LIST_SIZE && list[i] != ZELUSB_NO_PRINTER_INDEX; ++i)
+                codes[i] = ZELUSB_E_NO_SESSION;
+            return 0;
+        }
+        return unavailable(nullptr);
+    });
+}
+
+ZELUSB_API int zelusb_getPrintIDStatus(unsigned short job_id, unsigned char status[8], unsigned short* result) {
+    (void)job_id, (void)status;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_cancelCopies(unsigned short job_id, unsigned short* result) {
+    (void)job_id;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_WakeUpStandby(unsigned char mode, unsigned short* result) {
+    (void)mode;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_blinkLED(unsigned short* result) {
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_resetPrinter(unsigned short* result) {
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_setCutList(const unsigned char* list, unsigned short* result) {
+    (void)list;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_setLaminatePattern(unsigned short mode, const void* pattern, unsigned short* result) {
+    (void)mode, (void)pattern;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_update_laminate(unsigned char kind, const char* file, unsigned short* result) {
+    (void)kind, (void)file;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_setPrinterToneCurve(unsigned short curve_type, unsigned short selector, const void* curve,
+                                          unsigned short* result) {
+    (void)curve_type, (void)selector, (void)curve;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+ZELUSB_API int zelusb_getPrinterToneCurve(unsigned short curve_type, unsigned short selector,
+                                          unsigned short* curve, unsigned short* result) {
+    (void)curve_type, (void)selector, (void)curve;
+    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+}
+
+} // extern "C"

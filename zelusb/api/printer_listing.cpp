@@ -1,0 +1,63 @@
+#include "zelusb/api/printer_listing.h"
+
+#include <cstring>
+
+#include "zelusb.h"
+#include "zelusb/api/session_registry.h"
+#include "zelusb/session/printer_discovery.h"
+#include "zelusb/session/printer_session.h"
+
+namespace zel {
+
+namespace {
+
+void setCode(std::uint16_t* result, std::uint16_t code) {
+    if (result) *result = code;
+}
+
+// The calling thread's session, claiming a slot for it; nullptr (code 1501
+// left in result) when no slot can be claimed or the slot has no session yet.
+PrinterSession* claimedSession() {
+    const int slot = registry().claimThreadSlot();
+    return slot == -1 ? nullptr : registry().session(slot);
+}
+
+} // namespace
+
+short listupPrinter(std::uint8_t list[128]) {
+    std::lock_guard<platform::RecursiveLock> hold(registry().lock());
+    std::memset(list, 0xFF, 128);
+    PrinterSession* first = registry().session(0);
+    return first ? enumeratePrinters(*first, list) : 0;
+}
+
+short listupPrinterSN(std::uint8_t serials[1024]) {
+    std::lock_guard<platform::RecursiveLock> hold(registry().lock());
+    std::memset(serials, 0xFF, 1024);
+    std::uint8_t list[128];
+    std::memset(list, 0xFF, sizeof list);
+    PrinterSession* first = registry().session(0);
+    const short count = first ? enumeratePrinters(*first, list) : 0;
+    if (count < 1 || count > 127) return 0;
+    for (short k = 0; k < count; ++k) {
+        const SerialNumber serial = printerTable().serial(list[k]);
+        std::memcpy(serials + k * 8, serial.data(), serial.size());
+    }
+    return count;
+}
+
+std::uint8_t selectPrinterFramed(std::uint8_t index, std::uint16_t* result) {
+    setCode(result, ZELUSB_E_NO_SESSION);
+    std::lock_guard<platform::RecursiveLock> hold(registry().lock());
+    PrinterSession* s = claimedSession();
+    return s ? selectByIndex(*s, index, result) : PrinterSession::kNoPrinter;
+}
+
+const std::uint8_t* selectPrinterSNFramed(const std::uint8_t* serial, std::uint16_t* result) {
+    setCode(result, ZELUSB_E_NO_SESSION);
+    std::lock_guard<platform::RecursiveLock> hold(registry().lock());
+    PrinterSession* s = claimedSession();
+    return s ? selectBySerial(*s, serial, result) : nullptr;
+}
+
+} // namespace zel

@@ -1,0 +1,30 @@
+#include "zelusb/protocol/pipes.h"
+
+#include "zelusb/protocol/model_table.h"
+#include "zelusb/session/printer_session.h"
+
+namespace zel {
+
+std::atomic<bool> writeTimedOut{false};
+std::atomic<bool> readTimedOut{false};
+
+bool openPipes(PrinterSession& session, int device) {
+    PrinterEntry& entry = printerTable()[static_cast<std::size_t>(device)];
+    const auto numbers = session.modelTable ? session.modelTable->find(entry.modelCode) : std::nullopt;
+    if (!numbers) return false;
+    session.readPipeNumber = numbers->read;
+    session.writePipeNumber = numbers->write;
+    entry.readPipe = session.usb.getPipeHandle(device, 0, numbers->read, 0);
+    entry.writePipe = session.usb.getPipeHandle(device, 0, numbers->write, 0);
+    return entry.readPipe != -1 && entry.writePipe != -1;
+}
+
+void closePipe(PrinterSession& session, int pipe, PipeDirection direction) {
+    // Transfers never stay pending after a time-out here (they are bounded by
+    // poll), so a pipe is always safe to close and is always closed: keeping
+    // it open would only leak the descriptor.
+    (void)direction;
+    if (pipe != -1 && session.usb.loaded) session.usb.closePipe(pipe);
+}
+
+} // namespace zel

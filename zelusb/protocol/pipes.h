@@ -1,0 +1,28 @@
+// Opening and closing a printer's two bulk pipes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace zel {
+
+class PrinterSession;
+
+// Set once a transfer of that direction timed out in this process; kept for
+// the life of the loaded library.
+extern std::atomic<bool> writeTimedOut;
+extern std::atomic<bool> readTimedOut;
+
+// Opens the read and write pipe of device index `device` through `session`'s
+// usbport binding into its printer-table entry; the pipe numbers come from
+// the model table and are stored in the session. 1 when both opened; a pipe
+// that did open stays recorded even when the other failed.
+bool openPipes(PrinterSession& session, int device);
+
+enum class PipeDirection { Write, Read };
+
+// Closes one pipe handle through usbport. The caller marks its copy absent
+// afterwards.
+void closePipe(PrinterSession& session, int pipe, PipeDirection direction);
+
+} // namespace zel

@@ -1,0 +1,101 @@
+// The entry points of the three libraries that zelusb loads at run time by
+// file name. Each record is loaded all-or-nothing: every name is resolved in
+// the order listed, and a missing library or name leaves the record unloaded.
+#pragma once
+
+#include "colorxform.h"
+#include "imagefx.h"
+#include "usbport.h"
+#include "platform/shared_library.h"
+
+namespace zel {
+
+struct UsbBinding {
+    static constexpr const char* kFileName = "libusbport.so";
+
+    decltype(&SDKUsb_Open) open = nullptr;
+    decltype(&SDKUsb_OpenEx) openEx = nullptr;
+    decltype(&SDKUsb_Close) close = nullptr;
+    decltype(&SDKUsb_GetDeviceHandle) getDeviceHandle = nullptr;
+    decltype(&SDKUsb_GetDeviceName) getDeviceName = nullptr;
+    decltype(&SDKUsb_GetDeviceIDString) getDeviceIdString = nullptr;
+    decltype(&SDKUsb_GetPipeHandle) getPipeHandle = nullptr;
+    decltype(&SDKUsb_ClosePipe) closePipe = nullptr;
+    decltype(&SDKUsb_AbortPipe) abortPipe = nullptr;
+    decltype(&SDKUsb_ResetPipe) resetPipe = nullptr;
+    decltype(&SDKUsb_CheckDeviceName) checkDeviceName = nullptr;
+    decltype(&SDKUsb_CheckDevice) checkDevice = nullptr;
+    decltype(&SDKUsb_ResetDevice) resetDevice = nullptr;
+
+    platform::SharedLibrary module;
+    bool loaded = false;
+
+    bool resolveAll();
+};
+
+// What the colour-matching steps keep between calls: the current colour
+// world, the two memory blocks and the two profile file names.
+struct ColorMatchState {
+    bool worldPresent = false;
+    int world = 0;
+    void* blocks[2] = {nullptr, nullptr};
+    char profileNames[2][260] = {};
+    bool profilesSet = false;
+};
+
+struct ColorMatchBinding {
+    static constexpr const char* kFileName = "libcolorxform.so";
+
+    decltype(&SDKCMCreatLUT) creatLut = nullptr;
+    decltype(&SDKCMMatchPixelMap) matchPixelMap = nullptr;
+    decltype(&SDKCMMatchPlaneMap) matchPlaneMap = nullptr;
+    decltype(&SDKCMConvertColorWorldToIPB) convertColorWorldToIpb = nullptr;
+    decltype(&SDKCMOpenProfile) openProfile = nullptr;
+    decltype(&SDKCMCloseProfile) closeProfile = nullptr;
+    decltype(&SDKCMCreateColorWorld) createColorWorld = nullptr;
+    decltype(&SDKCMDisposeColorWorld) disposeColorWorld = nullptr;
+    decltype(&SDKCMGetNumsOfInPixComp) getNumsOfInPixComp = nullptr;
+    decltype(&SDKCMGetNumsOfOutPixComp) getNumsOfOutPixComp = nullptr;
+    decltype(&SDKCMGetPartialProfileElement) getPartialProfileElement = nullptr;
+    decltype(&SDKCMGetProfileHeader) getProfileHeader = nullptr;
+
+    platform::SharedLibrary module;
+    bool loaded = false;
+    ColorMatchState state;
+
+    bool resolveAll();
+};
+
+struct ImageFxBinding {
+    static constexpr const char* kFileName = "libimagefx.so";
+
+    decltype(&ImageProcessing) imageProcessing = nullptr;
+    decltype(&ImageAvrCalc) imageAvrCalc = nullptr;
+
+    platform::SharedLibrary module;
+    bool loaded = false;
+
+    bool resolveAll();
+};
+
+// Loads a record: a record already loaded succeeds at once; otherwise the
+// library is loaded by file name and every entry point resolved, or the
+// library is unloaded again and the record cleared.
+template <class Binding>
+bool loadBinding(Binding& binding) {
+    if (binding.loaded) return true;
+    if (binding.module.open(Binding::kFileName) && binding.resolveAll()) {
+        binding.loaded = true;
+        return true;
+    }
+    binding = Binding{};
+    return false;
+}
+
+// Unloads a loaded record: clears it and unloads the library.
+template <class Binding>
+void unloadBinding(Binding& binding) {
+    if (binding.loaded) binding = Binding{};
+}
+
+} // namespace zel

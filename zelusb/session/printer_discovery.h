@@ -1,0 +1,43 @@
+// Printer discovery, selection and teardown over the process-wide printer
+// table.
+#pragma once
+
+#include <cstdint>
+
+#include "zelusb/session/printer_table.h"
+
+namespace zel {
+
+class PrinterSession;
+
+// True when a device path names a supported printer: the vendor id in
+// lower-case hexadecimal at characters 12..15 and one of the two product ids
+// at 21..24.
+bool isRecognisedPrinterPath(const char* path);
+
+// Enumerates the devices at positions below session.maxPrinters into list
+// (device indexes from position 0). Opens new devices, their lock and pipes,
+// reads their serial number and sets their clock; devices that are not
+// supported printers are closed again. Returns the number listed. Runs under
+// the library lock on slot 0's session.
+short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]);
+
+// Selection by device index (255: re-check the current one). Returns the
+// selected index or 255; code 0 or 1008.
+std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uint16_t* result);
+
+// Selection by serial number (nullptr: refresh the copy of the current one).
+// Returns the session's serial field, or nullptr when the number is unknown.
+const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* serial,
+                                   std::uint16_t* result);
+
+// Releases and forgets the lock of every printer below session.maxPrinters
+// and zeroes their serial numbers.
+void releasePrinterMutexes(PrinterSession& session);
+
+// Closes every printer below session.maxPrinters with its pipes and lock,
+// marks the process as not enumerated and the session's first selection as
+// not done.
+void closeAllPrinters(PrinterSession& session);
+
+} // namespace zel

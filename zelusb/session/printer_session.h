@@ -1,0 +1,124 @@
+// The object behind one slot of the session registry: everything one
+// application thread needs to drive a printer.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "zelusb/session/bindings.h"
+#include "zelusb/session/printer_table.h"
+
+namespace zel {
+
+class CommandWriter;
+class ResponseReader;
+class FileAccess;
+class UsbportLoader;
+class ImageEffectsOwner;
+class ImagePipeline;
+class ModelTable;
+class ColourAdjustmentWorkspace;
+class ColourAdjustmentTables;
+class ColorMatcher;
+class DownloadState;
+class MotReader;
+
+// Settings a session keeps for the next page.
+struct PrintSettings {
+    std::uint16_t copies = 1;
+    std::uint16_t imageFormat = 3;
+    std::uint16_t bytesPerPixel = 3;
+    std::uint16_t printByte19 = 2;  // printer information tag 20
+    std::uint8_t printFlag4 = 0;    // tag 21
+    std::uint8_t printByte12 = 0;   // tag 23
+    std::uint8_t printFlag7 = 0;    // tag 29
+    std::uint8_t dumpFlag = 0;      // tag 99
+    std::array<int, 9> filter{0, 0, 0, 0, 100, 0, 0, 0, 0};  // sharpening, centre 100
+    std::array<std::array<std::uint8_t, 256>, 6> tables = identityTables();
+
+    static std::array<std::array<std::uint8_t, 256>, 6> identityTables();
+};
+
+// The outgoing packet of the print data stream.
+struct PacketBuffer {
+    static constexpr std::uint32_t kSize = 4096;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::uint32_t capacity = 0;
+    std::uint32_t freeCount = 0;
+};
+
+class PrinterSession {
+public:
+    static constexpr std::size_t kWorkBufferSize = 4u * 1024u * 1024u;
+    static constexpr std::uint8_t kNoPrinter = 255;
+
+    PrinterSession();
+    ~PrinterSession();  // destroys whatever components are still present
+    PrinterSession(const PrinterSession&) = delete;
+    PrinterSession& operator=(const PrinterSession&) = delete;
+
+    // Builds what is missing, loads the bindings, allocates the buffers and,
+    // once per process, enumerates the printers. 1, or 0 with result set to
+    // 1000, 1002, 1003, 1004 or 1009. Runs under the library lock.
+    bool open(std::uint16_t* result);
+
+    // The open of download mode: colour matching is not loaded and the two
+    // download components are added.
+    bool openForDownload(int argument, std::uint16_t* result);
+
+    // Tears the session down; disposeColourWorld is false for the sessions
+    // whose teardown must leave the process's colour world alone. Runs under
+    // the library lock.
+    void release(bool disposeColourWorld);
+
+    // --- state
+    bool initialised = false;
+    bool firstSelectionDone = false;
+    bool downloadMode = false;
+    int downloadArgument = -1;
+
+    UsbBinding usb;
+    ColorMatchBinding colour;
+    ImageFxBinding imageFx;
+
+    std::unique_ptr<std::uint8_t[]> workBuffer;  // kWorkBufferSize bytes, 0xFF when allocated
+    PacketBuffer packet;
+    std::uint32_t readSize = 512;
+
+    // Copies of the selected printer's pipes; the device watcher may clear
+    // them from its own thread.
+    std::atomic<int> writePipe{-1};
+    std::atomic<int> readPipe{-1};
+    std::uint8_t writePipeNumber = 0;
+    std::uint8_t readPipeNumber = 0;
+
+    std::atomic<std::uint8_t> selectedPrinter{kNoPrinter};
+    SerialNumber selectedSerial{};
+    std::uint16_t maxPrinters = 128;
+    std::uint16_t printersOpened = 0;
+
+    PrintSettings print;
+
+    // --- components, in creation order
+    std::unique_ptr<CommandWriter> commandWriter;
+    std::unique_ptr<ResponseReader> responseReader;
+    std::unique_ptr<FileAccess> fileAccess;
+    std::unique_ptr<UsbportLoader> usbportLoader;
+    std::unique_ptr<ImageEffectsOwner> imageEffectsOwner;
+    std::unique_ptr<ImagePipeline> imagePipeline;
+    std::unique_ptr<ModelTable> modelTable;
+    std::unique_ptr<ColourAdjustmentWorkspace> colourAdjustmentWorkspace;
+    std::unique_ptr<ColourAdjustmentTables> colourAdjustmentTables;
+    std::unique_ptr<ColorMatcher> colorMatcher;
+    std::unique_ptr<DownloadState> downloadState;  // download mode only
+    std::unique_ptr<MotReader> motReader;          // download mode only
+
+private:
+    void resetFields();
+    bool createComponents();
+    void destroyComponents();
+};
+
+} // namespace zel
