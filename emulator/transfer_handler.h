@@ -1,0 +1,39 @@
+// The seam between the emulator's device side (sockets, connections,
+// unplugging, the traffic log) and its printer model (what a printer answers).
+// One message on a data connection is one USB transfer in either direction.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zelsim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One message to send back to the host, after delayMs milliseconds (counted
+// from the previous reply of the same batch, or from the transfer that caused
+// it for the first one).
+struct Reply {
+    Bytes bytes;
+    std::uint32_t delayMs = 0;
+};
+
+class TransferHandler {
+public:
+    virtual ~TransferHandler() = default;
+
+    // The host wrote one transfer on `connection` of printer `printer`
+    // (0-based). Returns the messages to send back on that same connection,
+    // in order; an empty list sends nothing.
+    virtual std::vector<Reply> onTransfer(int printer, std::uint64_t connection, const std::uint8_t* data,
+                                          std::size_t size) = 0;
+
+    // A connection of printer `printer` was closed by the host.
+    virtual void onDisconnect(int printer, std::uint64_t connection) {
+        (void)printer;
+        (void)connection;
+    }
+};
+
+} // namespace zelsim
