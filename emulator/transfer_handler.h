@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace zelsim {
@@ -33,6 +35,16 @@ public:
     virtual void onDisconnect(int printer, std::uint64_t connection) {
         (void)printer;
         (void)connection;
+    }
+
+    // A control command for printer `printer` that the device side does not
+    // handle itself (it handles unplug and plug), as words of the command
+    // line, e.g. {"status", "0x11"}. Returns the text to show the user;
+    // throws std::invalid_argument for an unknown or malformed command.
+    virtual std::string onControl(int printer, const std::vector<std::string>& words) {
+        (void)printer;
+        (void)words;
+        throw std::invalid_argument("unknown command");
     }
 };
 
