@@ -49,9 +49,13 @@ void shareWithPrinterGroup(int fd) {
     }
 }
 
+// The deadline of a timed wait. pthread_mutex_timedlock measures it on the
+// real-time clock; the monotonic variant would be immune to clock changes,
+// but is invisible to the thread sanitizer our concurrency tests run under,
+// and a wait of half a second loses little to a clock step.
 timespec deadlineAfter(std::uint32_t ms) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(CLOCK_REALTIME, &ts);
     ts.tv_sec += ms / 1000;
     ts.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
     if (ts.tv_nsec >= 1000000000L) {
@@ -126,7 +130,7 @@ WaitResult NamedMutex::lock(std::uint32_t timeoutMs) {
         rc = pthread_mutex_lock(&shared_->mutex);
     } else {
         const timespec deadline = deadlineAfter(timeoutMs);
-        rc = pthread_mutex_clocklock(&shared_->mutex, CLOCK_MONOTONIC, &deadline);
+        rc = pthread_mutex_timedlock(&shared_->mutex, &deadline);
     }
     WaitResult result;
     switch (rc) {

@@ -1,11 +1,10 @@
-// The library-wide recursive lock. Timed, so that a background thread can wait
-// for it in short steps and still notice that it is asked to stop.
+// The library-wide recursive lock.
 #pragma once
 
 #include <mutex>
 
 namespace zel::platform {
 
-using RecursiveLock = std::recursive_timed_mutex;
+using RecursiveLock = std::recursive_mutex;
 
 } // namespace zel::platform

@@ -1,7 +1,9 @@
 #include "platform/shared_library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <string>
 #include <utility>
 
 namespace zel::platform {
@@ -23,6 +25,19 @@ bool SharedLibrary::open(const std::string& fileName) {
     // libraries never resolve each other's symbols by accident.
     handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     return handle_ != nullptr;
+}
+
+bool SharedLibrary::openBeside(const void* anchor, const std::string& fileName) {
+    Dl_info info{};
+    if (fileName.find('/') == std::string::npos && dladdr(anchor, &info) != 0 && info.dli_fname) {
+        const std::string self = info.dli_fname;
+        const std::size_t slash = self.rfind('/');
+        if (slash != std::string::npos) {
+            const std::string sibling = self.substr(0, slash + 1) + fileName;
+            if (access(sibling.c_str(), F_OK) == 0) return open(sibling);
+        }
+    }
+    return open(fileName);
 }
 
 void* SharedLibrary::symbol(const char* name) const {

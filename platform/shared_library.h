@@ -20,6 +20,14 @@ public:
     // Returns false when it cannot be loaded; the object then holds nothing.
     bool open(const std::string& fileName);
 
+    // Loads a library that ships beside the object containing `anchor` (any
+    // function or variable of that object): from that object's directory
+    // when the file is there, else by file name as open() does. Looking in
+    // the directory ourselves keeps the lookup independent of the loader's
+    // idea of who is calling (an interposed dlopen, as under sanitizers,
+    // would otherwise lose the caller's run path).
+    bool openBeside(const void* anchor, const std::string& fileName);
+
     // Address of an exported name, or nullptr when it is not exported.
     void* symbol(const char* name) const;
 

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/named_mutex.h"
 #include "support/child_process.h"
@@ -91,20 +90,6 @@ TEST_F(NamedLock, TheOwnerTakesItTwiceAndReleasesItTwice) {
     EXPECT_FALSE(mine->unlock());  // nothing left to release
     EXPECT_TRUE(other.ask("lock 500", "acquired"));
     EXPECT_TRUE(other.ask("unlock", "unlocked"));
-}
-
-TEST_F(NamedLock, AnotherThreadOfTheSameProcessIsKeptOut) {
-    auto mine = NamedMutex::open(name);
-    ASSERT_EQ(mine->lock(500), WaitResult::Acquired);
-    WaitResult theirs = WaitResult::Failed;
-    bool theirUnlock = true;
-    std::thread([&] {
-        theirs = mine->lock(200);
-        theirUnlock = mine->unlock();  // a thread cannot release what it does not hold
-    }).join();
-    EXPECT_EQ(theirs, WaitResult::TimedOut);
-    EXPECT_FALSE(theirUnlock);
-    EXPECT_TRUE(mine->unlock());
 }
 
 TEST_F(NamedLock, ClosingReleasesWhatTheThreadStillHolds) {

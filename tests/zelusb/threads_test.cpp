@@ -16,6 +16,12 @@ using zel::test::threadCount;
 
 class Threads : public ::testing::Test {
 protected:
+    void SetUp() override {
+        // Some runtimes (the thread sanitizer's) start a helper thread with
+        // the first thread of the process; let that happen before counting.
+        std::thread([] {}).join();
+    }
+
     LibrarySet libs{{"usbport-listed/libusbport.so", "colorxform-full/libcolorxform.so",
                      "imagefx-full/libimagefx.so"}};
     decltype(&zelusb_open) open = libs.fn<decltype(zelusb_open)>("zelusb_open");

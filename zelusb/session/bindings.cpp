@@ -15,6 +15,8 @@ bool resolve(const platform::SharedLibrary& lib, const char* name, Fn& fn) {
 
 } // namespace
 
+const void* libraryAnchor() { return reinterpret_cast<const void*>(&libraryAnchor); }
+
 bool UsbBinding::resolveAll() {
     return resolve(module, "SDKUsb_Open", open) && resolve(module, "SDKUsb_OpenEx", openEx) &&
            resolve(module, "SDKUsb_Close", close) &&

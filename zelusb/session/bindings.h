@@ -81,10 +81,13 @@ struct ImageFxBinding {
 // Loads a record: a record already loaded succeeds at once; otherwise the
 // library is loaded by file name and every entry point resolved, or the
 // library is unloaded again and the record cleared.
+// Libraries are looked for beside libzelusb.so first.
+const void* libraryAnchor();
+
 template <class Binding>
 bool loadBinding(Binding& binding) {
     if (binding.loaded) return true;
-    if (binding.module.open(Binding::kFileName) && binding.resolveAll()) {
+    if (binding.module.openBeside(libraryAnchor(), Binding::kFileName) && binding.resolveAll()) {
         binding.loaded = true;
         return true;
     }

@@ -47,14 +47,15 @@ void DeviceWatcher::run(std::shared_ptr<Shared> shared, platform::RecursiveLock&
             std::this_thread::sleep_for(milliseconds(kPollMs));
         }
         if (!changed) continue;
-        // Take the library lock in short steps, looking at the stop flag
+        // Try the library lock in short steps, looking at the stop flag
         // between them.
         while (!shared->stop) {
-            if (lock.try_lock_for(milliseconds(20))) {
+            if (lock.try_lock()) {
                 if (!shared->stop) onChange();
                 lock.unlock();
                 break;
             }
+            std::this_thread::sleep_for(milliseconds(10));
         }
     }
     {
