@@ -1,5 +1,6 @@
 // Status and device-control exports.
 #include "zelusb/api/export_frame.h"
+#include "zelusb/protocol/status_query.h"
 #include "zelusb/session/printer_session.h"
 
 using namespace zel;
@@ -7,7 +8,7 @@ using namespace zel;
 extern "C" {
 
 ZELUSB_API int zelusb_status(unsigned short* result) {
-    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+    return forward(result, 0, [&](PrinterSession& session) { return queryStatus(session, result) ? 1 : 0; });
 }
 
 ZELUSB_API int zelusb_statusAll(const unsigned char list[128], unsigned short codes[128]) {

@@ -1,6 +1,7 @@
 #include "zelusb/protocol/pipes.h"
 
 #include "zelusb/protocol/model_table.h"
+#include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_session.h"
 
 namespace zel {
@@ -16,7 +17,9 @@ bool openPipes(PrinterSession& session, int device) {
     session.writePipeNumber = numbers->write;
     entry.readPipe = session.usb.getPipeHandle(device, 0, numbers->read, 0);
     entry.writePipe = session.usb.getPipeHandle(device, 0, numbers->write, 0);
-    return entry.readPipe != -1 && entry.writePipe != -1;
+    if (entry.readPipe == -1 || entry.writePipe == -1) return false;
+    // Every transfer waits with poll() and never blocks in the call itself.
+    return makeNonBlocking(entry.readPipe) && makeNonBlocking(entry.writePipe);
 }
 
 void closePipe(PrinterSession& session, int pipe, PipeDirection direction) {

@@ -1,5 +1,11 @@
-// The read side of the printer protocol of one session.
+// The read side of the printer protocol of one session: one answer is one
+// read of the session's read pipe, with the transfer time limit; the readers
+// check and decode it (answer_rules.h) and copy what the caller asked for,
+// never beyond the bytes received or the room the caller gave.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 namespace zel {
 
@@ -7,10 +13,52 @@ class PrinterSession;
 
 class ResponseReader {
 public:
+    static constexpr std::size_t kAnswerMax = 300;  // bytes one answer read takes
+    static constexpr std::size_t kBlockMax = 512;   // bytes one direct read takes
+
     explicit ResponseReader(PrinterSession& session) : session_(session) {}
 
+    // The timed read: one read of up to 300 bytes into buffer (which must
+    // hold 300). 1 with code 0; 0 with 2600 when it failed, timed out or
+    // delivered nothing.
+    bool readAnswer(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result);
+
+    // The direct read, under the library lock: one read of up to the
+    // session's read size (buffer must hold 512). A read of 0 bytes succeeds.
+    bool readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result);
+
+    bool readAck(std::uint16_t* result);
+    bool readStatus(std::uint16_t* result);
+    bool readProbeStatus(std::uint16_t* result);
+    bool readState(std::uint16_t* result);
+    // All bytes received, header included.
+    bool readWholeAnswer(std::uint8_t* out, std::size_t room, std::uint32_t* copied, std::uint16_t* result);
+    // The payload.
+    bool readPayload(std::uint8_t* out, std::size_t room, std::uint32_t* copied, std::uint16_t* result);
+    // The payload and the payload length the answer states.
+    bool readPayloadAndLength(std::uint8_t* out, std::size_t room, std::uint32_t* copied,
+                              std::uint32_t* payloadLength, std::uint16_t* result);
+    // The first two payload bytes: how many data bytes follow in blocks.
+    bool readDataSize(std::uint16_t* size, std::uint16_t* result);
+    // One data block (byte 1: its data count, data from byte 2) read
+    // directly; its data goes to out. The verifying form reports 2600, with
+    // flag 1, when byte 1 differs from the data count.
+    bool readDataBlock(std::uint8_t* out, std::size_t room, std::uint32_t* copied, bool verify,
+                       std::uint16_t* result);
+
 private:
-    [[maybe_unused]] PrinterSession& session_;
+    struct Answer {
+        std::uint8_t bytes[kAnswerMax];
+        std::uint32_t count = 0;
+        bool lengthOk = false;
+    };
+    // Reads one answer and applies the length check. False when the read failed.
+    bool take(Answer& answer, std::uint16_t* result);
+    bool readStatusLike(bool standbyTest, std::uint16_t* result);
+    bool copyOut(bool payloadOnly, std::uint8_t* out, std::size_t room, std::uint32_t* copied,
+                 std::uint32_t* payloadLength, std::uint16_t* result);
+
+    PrinterSession& session_;
 };
 
 } // namespace zel

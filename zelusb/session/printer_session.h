@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/named_mutex.h"
 #include "zelusb/session/bindings.h"
 #include "zelusb/session/printer_table.h"
 
@@ -100,6 +102,9 @@ public:
     std::uint16_t printersOpened = 0;
 
     PrintSettings print;
+
+    // Printer locks this session's thread holds, most recent last.
+    std::vector<std::shared_ptr<platform::NamedMutex>> heldPrinterLocks;
 
     // --- components, in creation order
     std::unique_ptr<CommandWriter> commandWriter;

@@ -1,0 +1,55 @@
+#include "zelusb/protocol/command_writer.h"
+
+#include "zelusb.h"
+#include "zelusb/protocol/pipes.h"
+#include "zelusb/protocol/transport.h"
+#include "zelusb/session/printer_session.h"
+
+namespace zel {
+
+namespace {
+
+void setCode(std::uint16_t* result, std::uint16_t code) {
+    if (result) *result = code;
+}
+
+} // namespace
+
+bool CommandWriter::sendPacket(const std::uint8_t* packet, std::uint32_t length, std::uint32_t* written,
+                               std::uint16_t* result) {
+    std::size_t count = 0;
+    const IoOutcome outcome = writeAll(session_.writePipe, packet, length, count, ioTimeoutMs());
+    if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
+    const bool ok = outcome == IoOutcome::Ok && count > 0;
+    if (written) *written = ok ? static_cast<std::uint32_t>(count) : 0;
+    setCode(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
+    return ok;
+}
+
+bool CommandWriter::send(const packets::Packet& packet, std::uint16_t* result) {
+    std::uint32_t written = 0;
+    return sendPacket(packet.data(), packet.size, &written, result);
+}
+
+bool CommandWriter::writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
+                                std::uint16_t* result) {
+    std::size_t count = 0;
+    const IoOutcome outcome = writeAll(session_.writePipe, data, length, count, ioTimeoutMs());
+    if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
+    if (written) *written = static_cast<std::uint32_t>(count);
+    const bool ok = outcome == IoOutcome::Ok && count > 0;
+    setCode(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
+    return ok;
+}
+
+bool CommandWriter::writeData(const std::uint8_t* data, std::size_t size, std::uint16_t* result) {
+    for (std::size_t offset = 0; offset < size; offset += kPieceSize) {
+        const std::size_t piece = size - offset < kPieceSize ? size - offset : kPieceSize;
+        std::uint32_t written = 0;
+        if (!writeDirect(data + offset, static_cast<std::uint32_t>(piece), &written, result)) return false;
+    }
+    setCode(result, ZELUSB_OK);
+    return true;
+}
+
+} // namespace zel

@@ -1,0 +1,151 @@
+#include "zelusb/protocol/response_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "zelusb.h"
+#include "zelusb/api/session_registry.h"
+#include "zelusb/protocol/answer_rules.h"
+#include "zelusb/protocol/pipes.h"
+#include "zelusb/protocol/transport.h"
+#include "zelusb/session/printer_session.h"
+
+namespace zel {
+
+using namespace answers;
+
+namespace {
+
+void setCode(std::uint16_t* result, std::uint16_t code) {
+    if (result) *result = code;
+}
+
+bool finish(Outcome outcome, std::uint16_t* result) {
+    setCode(result, outcome.code);
+    return outcome.ok;
+}
+
+} // namespace
+
+bool ResponseReader::readAnswer(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result) {
+    std::size_t got = 0;
+    const IoOutcome outcome = readOnce(session_.readPipe, buffer, kAnswerMax, got, ioTimeoutMs());
+    if (outcome == IoOutcome::TimedOut) readTimedOut = true;
+    const bool ok = outcome == IoOutcome::Ok && got > 0;
+    if (count) *count = ok ? static_cast<std::uint32_t>(got) : 0;
+    setCode(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
+    return ok;
+}
+
+bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result) {
+    std::lock_guard<platform::RecursiveLock> hold(registry().lock());
+    std::size_t got = 0;
+    const std::size_t size = std::min<std::size_t>(session_.readSize, kBlockMax);
+    const IoOutcome outcome = readOnce(session_.readPipe, buffer, size, got, ioTimeoutMs());
+    if (outcome == IoOutcome::TimedOut) readTimedOut = true;
+    if (count) *count = static_cast<std::uint32_t>(got);
+    setCode(result, outcome == IoOutcome::Ok ? ZELUSB_OK : ZELUSB_E_USB);
+    return outcome == IoOutcome::Ok;
+}
+
+bool ResponseReader::take(Answer& answer, std::uint16_t* result) {
+    if (!readAnswer(answer.bytes, &answer.count, result)) return false;
+    answer.lengthOk = wellFormed(answer.bytes, answer.count);
+    setCode(result, answer.lengthOk ? ZELUSB_OK : ZELUSB_E_USB);
+    return true;
+}
+
+bool ResponseReader::readAck(std::uint16_t* result) {
+    Answer a;
+    if (!take(a, result)) return false;
+    if (a.bytes[kKind] == kError) return finish(errorRules(a.bytes, a.count), result);
+    return a.lengthOk;
+}
+
+bool ResponseReader::readStatusLike(bool standbyTest, std::uint16_t* result) {
+    Answer a;
+    if (!take(a, result)) return false;
+    if (a.bytes[kKind] == kError) return finish(errorRules(a.bytes, a.count), result);
+    if (a.bytes[kKind] != kNormal) return a.lengthOk;
+    const Outcome status = statusRules(a.bytes, a.count);
+    if (!status.ok) return finish(status, result);
+    // A passing state counts as ready here.
+    return finish(busyAndStandbyTests(a.bytes, a.count, standbyTest), result);
+}
+
+bool ResponseReader::readStatus(std::uint16_t* result) { return readStatusLike(true, result); }
+
+bool ResponseReader::readProbeStatus(std::uint16_t* result) { return readStatusLike(false, result); }
+
+bool ResponseReader::readState(std::uint16_t* result) {
+    Answer a;
+    if (!take(a, result)) return false;
+    if (a.bytes[kKind] == kNormal) return finish(stateRules(a.bytes, a.count), result);
+    setCode(result, ZELUSB_E_USB);
+    return a.lengthOk;
+}
+
+bool ResponseReader::copyOut(bool payloadOnly, std::uint8_t* out, std::size_t room, std::uint32_t* copied,
+                             std::uint32_t* statedLength, std::uint16_t* result) {
+    if (copied) *copied = 0;
+    Answer a;
+    if (!take(a, result)) return false;
+    if (a.bytes[kKind] == kError) return finish(errorRules(a.bytes, a.count), result);
+    std::size_t from = 0, available = a.count;
+    if (payloadOnly) {
+        // The stated payload length, cut to what actually arrived.
+        from = kHeaderSize;
+        available = std::min<std::size_t>(payloadLength(a.bytes, a.count), a.count > kHeaderSize ? a.count - kHeaderSize : 0);
+    }
+    const std::size_t n = out ? std::min(available, room) : 0;
+    if (n) std::memcpy(out, a.bytes + from, n);
+    if (copied) *copied = static_cast<std::uint32_t>(n);
+    if (statedLength) *statedLength = payloadLength(a.bytes, a.count);
+    return true;  // the code stays that of the length check
+}
+
+bool ResponseReader::readWholeAnswer(std::uint8_t* out, std::size_t room, std::uint32_t* copied,
+                                     std::uint16_t* result) {
+    return copyOut(false, out, room, copied, nullptr, result);
+}
+
+bool ResponseReader::readPayload(std::uint8_t* out, std::size_t room, std::uint32_t* copied,
+                                 std::uint16_t* result) {
+    return copyOut(true, out, room, copied, nullptr, result);
+}
+
+bool ResponseReader::readPayloadAndLength(std::uint8_t* out, std::size_t room, std::uint32_t* copied,
+                                          std::uint32_t* statedLength, std::uint16_t* result) {
+    return copyOut(true, out, room, copied, statedLength, result);
+}
+
+bool ResponseReader::readDataSize(std::uint16_t* size, std::uint16_t* result) {
+    Answer a;
+    if (!take(a, result)) return false;
+    if (a.bytes[kKind] == kError) return finish(errorRules(a.bytes, a.count), result);
+    if (!a.lengthOk) return false;
+    if (size)
+        *size = static_cast<std::uint16_t>(byteAt(a.bytes, a.count, kHeaderSize) |
+                                           (byteAt(a.bytes, a.count, kHeaderSize + 1) << 8));
+    return true;
+}
+
+bool ResponseReader::readDataBlock(std::uint8_t* out, std::size_t room, std::uint32_t* copied, bool verify,
+                                   std::uint16_t* result) {
+    if (copied) *copied = 0;
+    std::uint8_t block[kBlockMax];
+    std::uint32_t count = 0;
+    if (!readDirect(block, &count, result)) {
+        setCode(result, ZELUSB_E_USB);
+        return false;
+    }
+    const std::uint32_t data = count >= 2 ? count - 2 : 0;
+    const std::size_t n = out ? std::min<std::size_t>(data, room) : 0;
+    if (n) std::memcpy(out, block + 2, n);
+    if (copied) *copied = static_cast<std::uint32_t>(n);
+    if (verify && (count < 2 || block[1] != data)) setCode(result, ZELUSB_E_USB);
+    return true;
+}
+
+} // namespace zel

@@ -1,0 +1,102 @@
+#include "zelusb/protocol/transport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+namespace zel {
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 60000;
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for `events` on fd until the deadline. Ok when ready; Failed when the
+// device is gone or the descriptor is bad.
+IoOutcome waitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = poll(&p, 1, msLeft(deadline));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return IoOutcome::Failed;
+        }
+        if (n == 0) return IoOutcome::TimedOut;
+        if (p.revents & events) return IoOutcome::Ok;
+        return IoOutcome::Failed;  // POLLHUP, POLLERR or POLLNVAL without the event
+    }
+}
+
+// One write. Pipes of emulated printers are sockets: a write to one whose
+// other end is gone must fail, not raise SIGPIPE in the application.
+ssize_t writeSome(int fd, const std::uint8_t* data, std::size_t size) {
+    const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n >= 0 || errno != ENOTSOCK) return n;
+    return write(fd, data, size);
+}
+
+} // namespace
+
+int ioTimeoutMs() {
+    if (const char* text = std::getenv("ZELUSB_IO_TIMEOUT_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && ms > 0 && ms <= kDefaultTimeoutMs) return static_cast<int>(ms);
+    }
+    return kDefaultTimeoutMs;
+}
+
+bool makeNonBlocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags != -1 && (flags & O_NONBLOCK || fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0);
+}
+
+IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written, int timeoutMs) {
+    written = 0;
+    if (fd < 0) return IoOutcome::Failed;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (written < size) {
+        const IoOutcome ready = waitFor(fd, POLLOUT, deadline);
+        if (ready != IoOutcome::Ok) return ready;
+        const ssize_t n = writeSome(fd, data + written, size - written);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) continue;
+            return IoOutcome::Failed;
+        }
+        if (n == 0) return IoOutcome::Failed;
+        written += static_cast<std::size_t>(n);
+    }
+    // A printer driver queues a write and sends it afterwards: the bytes are
+    // out once the pipe is writable again.
+    return waitFor(fd, POLLOUT, deadline);
+}
+
+IoOutcome readOnce(int fd, std::uint8_t* buffer, std::size_t capacity, std::size_t& got, int timeoutMs) {
+    got = 0;
+    if (fd < 0) return IoOutcome::Failed;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const IoOutcome ready = waitFor(fd, POLLIN, deadline);
+        if (ready != IoOutcome::Ok) return ready;
+        const ssize_t n = read(fd, buffer, capacity);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) continue;
+            return IoOutcome::Failed;
+        }
+        got = static_cast<std::size_t>(n);
+        return IoOutcome::Ok;
+    }
+}
+
+} // namespace zel

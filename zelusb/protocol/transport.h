@@ -1,0 +1,30 @@
+// Moving bytes through a printer's pipes with a time limit. Every transfer
+// waits with poll() and then reads or writes once; nothing is ever left
+// pending on a pipe, so a time-out leaves the pipe usable and closable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zel {
+
+// The time limit of one transfer: 60000 ms, or ZELUSB_IO_TIMEOUT_MS when set
+// to a positive number (tests shorten it).
+int ioTimeoutMs();
+
+enum class IoOutcome { Ok, Failed, TimedOut };
+
+// Puts a pipe descriptor into non-blocking mode, which every transfer here
+// relies on.
+bool makeNonBlocking(int fd);
+
+// Writes all `size` bytes to fd within timeoutMs, looping over short writes,
+// then waits until the device has taken them. `written` counts the bytes
+// written, also on failure.
+IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written, int timeoutMs);
+
+// One read of at most `capacity` bytes within timeoutMs. Ok also for a read
+// of 0 bytes (a zero-length transfer).
+IoOutcome readOnce(int fd, std::uint8_t* buffer, std::size_t capacity, std::size_t& got, int timeoutMs);
+
+} // namespace zel
