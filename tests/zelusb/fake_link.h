@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -70,9 +71,12 @@ private:
 
 // A normal answer (kind 1) with status byte and payload.
 inline Bytes normalAnswer(std::uint8_t status, const Bytes& payload = {}) {
-    Bytes a = {1, 0, 0, 0, 0, 0, 0, status, static_cast<std::uint8_t>(payload.size()),
-               static_cast<std::uint8_t>(payload.size() >> 8)};
-    a.insert(a.end(), payload.begin(), payload.end());
+    Bytes a(10 + payload.size(), 0);
+    a[0] = 1;
+    a[7] = status;
+    a[8] = static_cast<std::uint8_t>(payload.size());
+    a[9] = static_cast<std::uint8_t>(payload.size() >> 8);
+    std::copy(payload.begin(), payload.end(), a.begin() + 10);
     return a;
 }
 

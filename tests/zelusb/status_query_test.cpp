@@ -1,0 +1,152 @@
+// The status query and the status check around the printer lock.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "fake_link.h"
+#include "zelusb.h"
+#include "zelusb/protocol/status_query.h"
+#include "zelusb/session/printer_lock.h"
+
+namespace {
+
+using zel::test::Bytes;
+using zel::test::errorAnswer;
+using zel::test::FakeLink;
+using zel::test::normalAnswer;
+
+// A session with device 0 selected, its lock in the printer table.
+class Status : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ZELUSB_IO_TIMEOUT_MS", "200", 1);
+        zel::printerTable().reset(0);
+        zel::printerTable()[0].device = 0;
+        zel::printerTable().setMutex(0, zel::platform::NamedMutex::open(lockName));
+        link.session.selectedPrinter = 0;
+    }
+    void TearDown() override {
+        zel::printerTable().reset(0);
+        shm_unlink(zel::platform::NamedMutex::objectName(lockName).c_str());
+    }
+    Bytes statusAnswer(std::uint8_t mode) {
+        Bytes a = normalAnswer(0, Bytes(70, 0));
+        a[6] = mode;
+        return a;
+    }
+
+    const std::string lockName = "status-test-" + std::to_string(getpid());
+    FakeLink link;
+};
+
+TEST_F(Status, ReadyPrinterAnswersZero) {
+    link.answer(statusAnswer(0));
+    unsigned short code = 0xFFFF;
+    EXPECT_TRUE(zel::queryStatus(link.session, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(link.received(), (Bytes{0x01, 0x00, 0x00, 0x00}));
+    EXPECT_TRUE(link.session.heldPrinterLocks.empty());  // released again
+}
+
+TEST_F(Status, WithoutSelectionNothingIsSent) {
+    link.session.selectedPrinter = 255;
+    unsigned short code = 0;
+    EXPECT_FALSE(zel::queryStatus(link.session, &code));
+    EXPECT_EQ(code, ZELUSB_E_NOT_RECOGNISED);
+    EXPECT_TRUE(link.received().empty());
+}
+
+TEST_F(Status, AGoneDeviceIsNotRecognised) {
+    zel::printerTable()[0].device = -1;
+    unsigned short code = 0;
+    EXPECT_FALSE(zel::queryStatus(link.session, &code));
+    EXPECT_EQ(code, ZELUSB_E_NOT_RECOGNISED);
+}
+
+TEST_F(Status, APrinterHeldElsewhereIsInUse) {
+    auto other = zel::printerTable().mutex(0);
+    std::atomic<bool> held{false}, done{false};
+    std::thread holder([&] {
+        other->lock(500);
+        held = true;
+        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        other->unlock();
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    unsigned short code = 0;
+    EXPECT_FALSE(zel::queryStatus(link.session, &code));
+    EXPECT_EQ(code, ZELUSB_E_PRINTER_IN_USE);
+    EXPECT_TRUE(link.received().empty());
+    done = true;
+    holder.join();
+}
+
+TEST_F(Status, TheOwningThreadTakesTheLockAgain) {
+    unsigned short code = 0;
+    ASSERT_TRUE(zel::lockSelectedPrinter(link.session, &code));
+    link.answer(statusAnswer(0));
+    EXPECT_TRUE(zel::queryStatus(link.session, &code));
+    EXPECT_EQ(link.session.heldPrinterLocks.size(), 1u);  // its own take is kept
+    zel::unlockSelectedPrinter(link.session);
+    EXPECT_TRUE(link.session.heldPrinterLocks.empty());
+}
+
+TEST_F(Status, ASilentPrinterIsACommunicationError) {
+    unsigned short code = 0;
+    EXPECT_FALSE(zel::queryStatus(link.session, &code));
+    EXPECT_EQ(code, ZELUSB_E_USB);
+}
+
+TEST_F(Status, ABusyPrinterLetsEveryCheckGoOn) {
+    link.answer(errorAnswer(0x21));
+    unsigned short code = 0;
+    EXPECT_TRUE(zel::statusCheck(link.session, zel::kStopWhenUnreachable | zel::kStopInStandby, &code));
+}
+
+struct CheckCase {
+    std::string name;
+    int answer;  // -1: the printer stays silent; -2: no printer selected; else the mode byte
+    unsigned rules;
+    bool goesOn;
+    unsigned short code;
+};
+
+class StatusCheck : public Status, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(StatusCheck, StopsOnlyForTheRulesItApplies) {
+    const CheckCase& c = GetParam();
+    if (c.answer >= 0) link.answer(statusAnswer(static_cast<std::uint8_t>(c.answer)));
+    if (c.answer == -2) link.session.selectedPrinter = 255;
+    unsigned short code = 0xFFFF;
+    EXPECT_EQ(zel::statusCheck(link.session, c.rules, &code), c.goesOn);
+    if (!c.goesOn) {
+        EXPECT_EQ(code, c.code);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StatusCheck,
+    ::testing::Values(
+        CheckCase{"StandbyStopsTheSecondRule", 1, zel::kStopInStandby, false, ZELUSB_STANDBY},
+        CheckCase{"StandbyPassesTheFirstRule", 1, zel::kStopWhenUnreachable, true, 0},
+        CheckCase{"StandbyStopsBothRules", 1, zel::kStopWhenUnreachable | zel::kStopInStandby, false,
+                  ZELUSB_STANDBY},
+        CheckCase{"SilenceStopsTheFirstRule", -1, zel::kStopWhenUnreachable, false, ZELUSB_E_USB},
+        CheckCase{"SilencePassesTheSecondRule", -1, zel::kStopInStandby, true, 0},
+        CheckCase{"NoSelectionStopsTheFirstRuleAs2600", -2, zel::kStopWhenUnreachable, false, ZELUSB_E_USB},
+        CheckCase{"ReadyPassesBoth", 0, zel::kStopWhenUnreachable | zel::kStopInStandby, true, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(NormaliseCode, FoldsTheTransportRange) {
+    EXPECT_EQ(zel::normaliseCode(2600), 2600);
+    EXPECT_EQ(zel::normaliseCode(2603), 2600);
+    EXPECT_EQ(zel::normaliseCode(2605), 2600);
+    EXPECT_EQ(zel::normaliseCode(2606), 2606);
+    EXPECT_EQ(zel::normaliseCode(2150), 2150);
+}
+
+} // namespace
