@@ -190,14 +190,10 @@ void EmulatedPrinter::finishDataPhase(SteadyTime now) {
     const CaptureRecord record = phase->finish();
     state_.captures.push_back(record);
     switch (record.kind) {
-    case CaptureRecord::Kind::Page: finishPage(record, now); break;
+    case CaptureRecord::Kind::Page: state_.jobs.dataComplete(dataJob_, now, printTime()); break;
     case CaptureRecord::Kind::Update: finishUpdate(record, phase->kept(), now); break;
     case CaptureRecord::Kind::Download: stageFirmware(0, now); break;
     }
-}
-
-void EmulatedPrinter::finishPage(const CaptureRecord&, SteadyTime now) {
-    state_.jobs.dataComplete(dataJob_, now, printTime());
 }
 
 void EmulatedPrinter::finishUpdate(const CaptureRecord& record, const Bytes& kept, SteadyTime now) {

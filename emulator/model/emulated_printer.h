@@ -68,7 +68,6 @@ private:
     // Data phases.
     void startDataPhase(CaptureRecord record, std::size_t keepLimit, SteadyTime now);
     void finishDataPhase(SteadyTime now);
-    void finishPage(const CaptureRecord& record, SteadyTime now);
     void finishUpdate(const CaptureRecord& record, const Bytes& kept, SteadyTime now);
     void stageFirmware(std::size_t component, SteadyTime now);
     void activateFirmware();

@@ -52,6 +52,7 @@ bool PngRowWriter::startImage(std::uint32_t width, std::uint32_t height) {
     if (setjmp(png_jmpbuf(png_))) return false;
     png_init_io(png_, file_);
     png_set_compression_level(png_, 1);  // pages are large; speed matters more than size
+    png_set_filter(png_, 0, PNG_FILTER_SUB);
     png_set_IHDR(png_, info_, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png_, info_);

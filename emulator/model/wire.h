@@ -114,9 +114,9 @@ inline constexpr std::uint16_t kJobStateActive = 0x0100;    // receiving, waitin
 inline constexpr std::uint16_t kJobStateDone = 0x0200;
 inline constexpr std::uint16_t kJobStateUnknown = 0xFFFF;   // no job with this print ID
 
-// Data blocks after a size answer: byte 0 block number, byte 1 data count.
-inline constexpr std::size_t kDataBlockHeaderSize = 2;
-inline constexpr std::size_t kMaxDataBlockBytes = 510;  // a block is at most 512 bytes
+// Data blocks after a size answer: byte 0 block number, byte 1 data count,
+// then the data; a block is at most 512 bytes.
+inline constexpr std::size_t kMaxDataBlockBytes = 510;
 
 // Fixed sizes of payloads and parameters.
 inline constexpr std::size_t kSerialNoSize = 8;
@@ -131,7 +131,6 @@ inline constexpr std::size_t kDiagnosisResultSize = 48;
 inline constexpr std::size_t kDumpDataSize = 64;
 inline constexpr std::size_t kDumpFileName = 20;  // 8 characters at payload bytes 20 to 27
 inline constexpr std::size_t kMaxMediaEntries = 28;  // 3 + 10 × 28 payload bytes fit one answer read
-inline constexpr std::uint32_t kLaminatePatternSize = 8929536;
 
 // Update targets of the "Update Command".
 inline constexpr std::uint8_t kTargetDsp = 0;
