@@ -1,0 +1,218 @@
+#include "emulator/model/control_words.h"
+
+#include "emulator/model/printer_model.h"
+#include "emulator/model/state_report.h"
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+namespace zelsim {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+[[noreturn]] void bad(const std::string& message) { throw std::invalid_argument(message); }
+
+// Decimal or 0x-hexadecimal, between min and max.
+long long number(const std::string& word, long long min, long long max) {
+    std::string_view text = word;
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    unsigned long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value > 0xFFFFFFFFull)
+        bad("not a number: " + word);
+    const long long signedValue = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+    if (signedValue < min || signedValue > max)
+        bad(word + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
+    return signedValue;
+}
+
+std::uint8_t byteArg(const std::string& word) { return static_cast<std::uint8_t>(number(word, 0, 0xFF)); }
+unsigned countArg(const std::string& word) { return static_cast<unsigned>(number(word, 0, 1000000)); }
+std::uint32_t msArg(const std::string& word) { return static_cast<std::uint32_t>(number(word, 0, 3600000)); }
+
+Bytes hexArg(const std::string& word) {
+    if (word == "-") return {};
+    if (word.empty() || word.size() % 2 != 0) bad("not hexadecimal bytes: " + word);
+    Bytes bytes;
+    for (std::size_t i = 0; i < word.size(); i += 2) {
+        std::uint8_t b = 0;
+        const auto [end, ec] = std::from_chars(word.data() + i, word.data() + i + 2, b, 16);
+        if (ec != std::errc{} || end != word.data() + i + 2) bad("not hexadecimal bytes: " + word);
+        bytes.push_back(b);
+    }
+    return bytes;
+}
+
+void arity(const Words& words, std::size_t min, std::size_t max) {
+    if (words.size() < min || words.size() > max) bad("wrong number of words for \"" + words[0] + "\"; see help");
+}
+
+bool onOff(const std::string& word) {
+    if (word == "on") return true;
+    if (word == "off") return false;
+    bad("expected on or off: " + word);
+}
+
+std::string setting(PrinterModel& model, int printer, const Words& w) {
+    arity(w, 3, 3);
+    PrinterSettings s = model.settings(printer);
+    const std::string& name = w[1];
+    if (name == "print-time") s.printTimeMs = msArg(w[2]);
+    else if (name == "rewrite-time") s.rewriteTimeMs = msArg(w[2]);
+    else if (name == "diag-time") s.diagnosisTimeMs = msArg(w[2]);
+    else if (name == "block-size") s.blockSize = static_cast<std::uint16_t>(number(w[2], 1, wire::kMaxDataBlockBytes));
+    else if (name == "preprint-bytes") s.prePrintBytes = static_cast<std::uint16_t>(number(w[2], 0, 0xFFFF));
+    else if (name == "byte70") s.statusByte70 = byteArg(w[2]);
+    else if (name == "byte76") s.statusByte76 = byteArg(w[2]);
+    else bad("unknown setting: " + name);
+    model.setSettings(printer, s);
+    return name + " = " + w[2] + "\n";
+}
+
+std::string media(PrinterModel& model, int printer, const Words& w) {
+    PrinterSettings s = model.settings(printer);
+    if (w.size() == 1) return describeMedia(s.media);
+    if (w[1] == "clear" && w.size() == 2) s.media.clear();
+    else if (w[1] == "default" && w.size() == 2) s.media = defaultMedia();
+    else if (w[1] == "add") {
+        arity(w, 6, 6);
+        if (s.media.size() >= wire::kMaxMediaEntries) bad("the media list is full");
+        const auto layout = byteArg(w[5]);
+        if (layout != 0 && layout != 2 && layout != 3) bad("layout must be 0, 2 or 3");
+        s.media.push_back({byteArg(w[2]), static_cast<std::uint16_t>(number(w[3], 1, 0xFFFF)),
+                           static_cast<std::uint16_t>(number(w[4], 1, 0xFFFF)), layout});
+    } else bad("unknown media command; see help");
+    model.setSettings(printer, s);
+    return describeMedia(s.media);
+}
+
+std::string universal(PrinterModel& model, int printer, const Words& w) {
+    PrinterSettings s = model.settings(printer);
+    if (w.size() == 1) return describeUniversal(s.universal);
+    if (w[1] == "clear" && w.size() == 2) s.universal.clear();
+    else if (w[1] == "default" && w.size() == 2) s.universal = defaultUniversalAnswers();
+    else {
+        arity(w, 3, 4);
+        UniversalAnswer answer{hexArg(w[1]), {}};
+        if (answer.request.size() > 250) bad("a request has at most 250 bytes");
+        if (w.size() == 4) {
+            if (w[2] != "fill") bad("expected: universal REQUEST fill N");
+            answer.payload.resize(static_cast<std::size_t>(number(w[3], 0, 0xFFFF)));
+            for (std::size_t i = 0; i < answer.payload.size(); ++i) answer.payload[i] = static_cast<std::uint8_t>(i);
+        } else {
+            answer.payload = hexArg(w[2]);
+        }
+        std::erase_if(s.universal, [&](const UniversalAnswer& a) { return a.request == answer.request; });
+        s.universal.push_back(std::move(answer));
+    }
+    model.setSettings(printer, s);
+    return describeUniversal(s.universal);
+}
+
+std::string hexText(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
+
+} // namespace
+
+std::string runControlWords(PrinterModel& model, int printer, const Words& w) {
+    if (w.empty()) bad("no control command; see help");
+    const std::string& verb = w[0];
+    if (verb == "help") return kControlWordsHelp;
+    if (verb == "show") {
+        arity(w, 1, 1);
+        return model.describe(printer);
+    }
+    if (verb == "captures") {
+        arity(w, 1, 1);
+        return describeCaptures(model.state(printer));
+    }
+    if (verb == "media") return media(model, printer, w);
+    if (verb == "universal") return universal(model, printer, w);
+    if (verb == "set") return setting(model, printer, w);
+    if (verb == "status") {
+        arity(w, 2, 2);
+        model.setStatusByte(printer, byteArg(w[1]));
+        return "status byte " + hexText(byteArg(w[1])) + "\n";
+    }
+    if (verb == "error") {
+        arity(w, 3, 3);
+        model.setError(printer, byteArg(w[1]), byteArg(w[2]));
+        return "printer error: category " + w[1] + ", detail " + w[2] + "\n";
+    }
+    if (verb == "ready") {
+        arity(w, 1, 1);
+        model.clearError(printer);
+        return "ready\n";
+    }
+    if (verb == "mode") {
+        arity(w, 2, 2);
+        model.setMode(printer, byteArg(w[1]));
+        return "mode byte " + hexText(byteArg(w[1])) + "\n";
+    }
+    if (verb == "standby" || verb == "wakeup") {
+        arity(w, 1, 1);
+        model.setMode(printer, verb == "standby" ? wire::kModeStandby : wire::kModeAwake);
+        return verb == "standby" ? "stand-by\n" : "awake\n";
+    }
+    if (verb == "busy") {
+        arity(w, 2, 2);
+        const bool busy = onOff(w[1]);
+        model.setBusy(printer, busy);
+        return busy ? "busy\n" : "not busy\n";
+    }
+    if (verb == "delay") {
+        arity(w, 3, 3);
+        model.delayAnswers(printer, countArg(w[1]), msArg(w[2]));
+        return "the next " + w[1] + " answers are " + w[2] + " ms late\n";
+    }
+    if (verb == "drop") {
+        arity(w, 2, 2);
+        model.dropAnswers(printer, countArg(w[1]));
+        return "the next " + w[1] + " answers are dropped\n";
+    }
+    if (verb == "badlength") {
+        arity(w, 3, 3);
+        model.badLengthAnswers(printer, countArg(w[1]), static_cast<int>(number(w[2], -1000, 1000)));
+        return "the next " + w[1] + " answers are " + w[2] + " bytes off their length\n";
+    }
+    if (verb == "errorclass") {
+        if (w.size() != 3 && w.size() != 5) bad("expected: errorclass N CLASS [CATEGORY DETAIL]");
+        const std::uint8_t category = w.size() == 5 ? byteArg(w[3]) : 0;
+        const std::uint8_t detail = w.size() == 5 ? byteArg(w[4]) : 0;
+        model.errorAnswers(printer, countArg(w[1]), byteArg(w[2]), category, detail);
+        return "the next " + w[1] + " commands get error answers of class " + hexText(byteArg(w[2])) + "\n";
+    }
+    if (verb == "faults") {
+        arity(w, 2, 2);
+        if (w[1] != "clear") bad("expected: faults clear");
+        model.clearFaults(printer);
+        return "no answer faults\n";
+    }
+    if (verb == "clear") {
+        arity(w, 1, 1);
+        model.clearConditions(printer);
+        return "ready, awake, not busy, no answer faults\n";
+    }
+    if (verb == "abort") {
+        arity(w, 1, 1);
+        return model.abortDataPhase(printer) ? "data phase ended\n" : "no data phase\n";
+    }
+    bad("unknown control command: " + verb + "; see help");
+}
+
+} // namespace zelsim
