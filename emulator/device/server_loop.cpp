@@ -127,7 +127,7 @@ void Server::Impl::acceptConnections(int printer, int listener) {
     for (;;) {
         UniqueFd fd(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!fd) return;
-        const std::uint64_t id = nextId++;
+        const std::uint64_t id = nextConnection++;
         log.note(nowUs(), label(printer, id) + " connect");
         connections.emplace(id, Connection{printer, std::move(fd), {}, 0});
     }
@@ -137,7 +137,7 @@ void Server::Impl::acceptControl(int printer, int listener) {
     for (;;) {
         UniqueFd fd(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!fd) return;
-        controlClients.emplace(nextId++, ControlClient{std::move(fd), printer});
+        controlClients.emplace(nextControlClient++, ControlClient{std::move(fd), printer});
     }
 }
 

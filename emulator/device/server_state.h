@@ -54,7 +54,8 @@ struct Server::Impl {
     std::map<std::uint64_t, Connection> connections;
     std::map<std::uint64_t, ControlClient> controlClients;
     ReplySchedule schedule;
-    std::uint64_t nextId = 1;
+    std::uint64_t nextConnection = 1;  // connection numbers of the log: 1, 2, ...
+    std::uint64_t nextControlClient = 1;
     std::chrono::steady_clock::time_point started;
 
     std::thread thread;
