@@ -141,8 +141,9 @@ void Server::Impl::acceptControl(int printer, int listener) {
     }
 }
 
-void Server::Impl::record(int printer, std::uint64_t connection, Direction direction, Bytes bytes) {
-    TrafficRecord entry{nowUs(), printer, connection, direction, std::move(bytes)};
+void Server::Impl::record(std::uint64_t timeUs, int printer, std::uint64_t connection, Direction direction,
+                          Bytes bytes) {
+    TrafficRecord entry{timeUs, printer, connection, direction, std::move(bytes)};
     log.write(entry);
     if (config.recordTraffic) recorder.add(entry);
 }
@@ -160,7 +161,7 @@ void Server::Impl::readConnection(std::uint64_t id) {
         }
         if (!message) return;
         const std::uint64_t received = nowUs();
-        record(printer, id, Direction::Out, *message);
+        record(received, printer, id, Direction::Out, *message);
         std::vector<Reply> replies;
         try {
             replies = handler.onTransfer(printer, id, message->data(), message->size());
@@ -193,7 +194,7 @@ void Server::Impl::flushConnection(std::uint64_t id) {
             closeConnection(id);
             return;
         } else {
-            record(connection.printer, id, Direction::In, std::move(bytes));
+            record(nowUs(), connection.printer, id, Direction::In, std::move(bytes));
         }
         connection.outgoing.pop_front();
     }

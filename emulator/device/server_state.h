@@ -79,7 +79,7 @@ struct Server::Impl {
     void flushConnection(std::uint64_t id);
     void closeConnection(std::uint64_t id);
     void sendDueReplies();
-    void record(int printer, std::uint64_t connection, Direction direction, Bytes bytes);
+    void record(std::uint64_t timeUs, int printer, std::uint64_t connection, Direction direction, Bytes bytes);
     void serveControlClient(std::uint64_t id);
     std::string printerRequest(int printer, const std::string& request);
 
