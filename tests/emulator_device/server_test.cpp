@@ -8,6 +8,7 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "emulator/device/control_channel.h"
 #include "emulator/device/echo_handler.h"
@@ -51,6 +52,14 @@ public:
     std::map<int, std::vector<Reply>> script;
     std::vector<std::pair<int, std::uint64_t>> disconnects;
 };
+
+// The traffic record of a printer once it holds `count` records: a reply is
+// recorded just after it was sent, so the host may see it a moment earlier.
+std::vector<TrafficRecord> trafficOnceComplete(const Server& server, int printer, std::size_t count) {
+    for (int i = 0; i < 500 && server.traffic(printer).size() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return server.traffic(printer);
+}
 
 Reply reply(const std::string& text, std::uint32_t delayMs) { return Reply{Bytes(text.begin(), text.end()), delayMs}; }
 
@@ -114,7 +123,7 @@ TEST_F(ServerTest, EachConnectionGetsTheAnswersToItsOwnTransfers) {
     EXPECT_EQ(server.received(0).size(), 40u);
     EXPECT_EQ(server.received(1).size(), 20u);
     EXPECT_EQ(server.received(1).front(), Bytes({'c', '0'}));
-    const auto traffic = server.traffic(1);
+    const auto traffic = trafficOnceComplete(server, 1, 40);
     ASSERT_EQ(traffic.size(), 40u);
     EXPECT_EQ(traffic[0].direction, Direction::Out);
     EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(),
@@ -156,7 +165,7 @@ TEST_F(ServerTest, RepliesOfABatchKeepTheirOrderAndDelays) {
     EXPECT_EQ(host.receive(5000), "first");
     EXPECT_EQ(host.receive(5000), "second");
     EXPECT_EQ(host.receive(5000), "third");
-    const auto traffic = server.traffic(0);
+    const auto traffic = trafficOnceComplete(server, 0, 4);
     ASSERT_EQ(traffic.size(), 4u);
     EXPECT_GE(traffic[2].timeUs - traffic[0].timeUs, 50000u);
 }
