@@ -143,7 +143,7 @@ TEST_F(ServerTest, EmptyTransfersAreTransfersToo) {
 }
 
 TEST_F(ServerTest, ALateReplyHoldsUpNoOtherConnectionOrPrinter) {
-    handler.script[0] = {reply("late", 3000)};
+    handler.script[0] = {reply("late", 5000)};
     Server server(config(2), handler);
     server.start();
     const auto slow = HostConnection::data(server.entryPath(0));
