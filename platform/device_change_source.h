@@ -14,8 +14,11 @@ public:
     virtual bool waitForChange(int timeoutMs) = 0;
 };
 
-// The device-change events of the USB backend this process uses, or nullptr
-// when this build or machine has none (then nobody is told of changes).
+// The device-change events of the USB backend this process uses, chosen by the
+// same environment as libusbport.so (platform/usb_environment.h): a udev
+// monitor on "usbmisc" for real printers, inotify on the emulator's directory
+// for simulated ones. nullptr when this machine offers neither (then nobody
+// is told of changes).
 std::unique_ptr<DeviceChangeSource> openDeviceChangeSource();
 
 } // namespace zel::platform

@@ -1,0 +1,41 @@
+// Device-change events of the emulator: inotify on the emulator's directory.
+// An entry that appears or disappears under a name not starting with '.' is a
+// change. A directory that does not exist yet is waited for (through a watch
+// on its parent when that exists, else by trying again on every wait); its
+// appearance and its removal are changes too.
+#pragma once
+
+#include <string>
+
+#include "platform/device_change_source.h"
+
+namespace zel::platform {
+
+class InotifyChangeSource : public DeviceChangeSource {
+public:
+    // nullptr when inotify is not available.
+    static std::unique_ptr<InotifyChangeSource> open(const std::string& directory);
+    ~InotifyChangeSource() override;
+    InotifyChangeSource(const InotifyChangeSource&) = delete;
+    InotifyChangeSource& operator=(const InotifyChangeSource&) = delete;
+
+    bool waitForChange(int timeoutMs) override;
+
+private:
+    InotifyChangeSource(int fd, std::string directory);
+    // Watches the directory when it exists, else its parent. True when the
+    // directory became watched by this call.
+    bool attach();
+    void detachDirectory();
+    // Reads every queued event; true when one of them is a change.
+    bool consumeEvents();
+
+    int fd_;
+    std::string directory_;
+    std::string parent_;
+    std::string baseName_;
+    int directoryWatch_ = -1;
+    int parentWatch_ = -1;
+};
+
+} // namespace zel::platform
