@@ -17,25 +17,32 @@ namespace zel::imagefx {
 
 class Sharpener {
 public:
+    static constexpr std::int32_t kMaxCount = 2048;
+
     // Reads KX, KY and THR of the plane (all 0 when sharpening is off) and the
     // plane's energy table.
     void configure(const ImageFxSettings& settings, int plane);
 
-    // Energies of `count` columns. The rows point at the first column; index
+    // Energies of `count` (at most kMaxCount) columns. The rows point at the first column; index
     // -1 and `count` are its neighbours (0 outside the image).
     void energyLine(const std::uint8_t* above, const std::uint8_t* current, const std::uint8_t* below,
-                    std::int32_t count, std::int16_t* energy) const;
+                    std::int32_t count, std::int16_t* energy);
 
     // The energy table at a level (cut to 1023).
     std::int16_t energyAt(int level) const { return energyTable_[level]; }
 
 private:
-    std::int32_t dz(int difference) const { return deadZone_[difference + 256]; }
+    // S(d); |d| < THR is d^2 < THR^2 for the differences of two levels.
+    std::int32_t deadZone(std::int32_t d) const { return (d < 0 ? -d : d) < threshold_ ? -d : d; }
+    void sharpenedLevels(const std::uint8_t* above, const std::uint8_t* current, const std::uint8_t* below,
+                         std::int32_t count);
 
-    std::array<std::int16_t, 512> deadZone_{};  // S(d) for d = -256 ... 255
     std::array<std::int16_t, 256> energyTable_{};
+    std::array<std::uint8_t, 2048> levels_{};  // sharpened levels of one line
+    bool on_ = false;
     std::int32_t kx_ = 0;
     std::int32_t ky_ = 0;
+    std::int32_t threshold_ = 0;
 };
 
 } // namespace zel::imagefx

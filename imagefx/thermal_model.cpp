@@ -17,6 +17,9 @@ std::int32_t coefficient(std::int32_t flow, std::int32_t capacity) {
 // h = f >> 1, limited to the signed 16-bit range.
 std::int32_t lateralHalf(std::int32_t f) { return std::clamp(f >> 1, -32768, 32767); }
 
+// An energy kept within 0 ... EMAX (EMAX >= 0).
+std::int32_t keep(std::int32_t energy, std::int32_t emax) { return std::min(std::max(energy, 0), emax); }
+
 } // namespace
 
 bool ThermalModel::configure(const ImageFxSettings& settings, int plane) {
@@ -53,12 +56,24 @@ void ThermalModel::run(std::int16_t* energy, const std::uint8_t* levels, const s
 void ThermalModel::feedback(std::int16_t* energy, const std::uint8_t* levels, std::int32_t firstDot,
                             std::int32_t count) {
     std::int32_t* l1 = layers_[0].data() + kGuard + firstDot;
+    // Table look-ups first, then arithmetic only.
+    for (std::int32_t x = 0; x < count; ++x) {
+        risingGain_[x] = rising_[levels[x]];
+        fallingGain_[x] = falling_[levels[x]];
+    }
+    // Locals: the stores through `energy` would otherwise make the compiler
+    // reload the members on every column.
+    const std::int32_t g = g_, emax = emax_;
+    const int bits = bits_;
+    const std::int32_t* rising = risingGain_.data();
+    const std::int32_t* falling = fallingGain_.data();
     for (std::int32_t x = 0; x < count; ++x) {
         const std::int32_t e = energy[x];
-        const std::int32_t t = mul32(add32(l1[x], e), g_) >> 20;
+        const std::int32_t t = mul32(add32(l1[x], e), g) >> 20;
         const std::int32_t d = sub32(e, t);
-        const std::int32_t gain = d >= 0 ? rising_[levels[x]] : falling_[levels[x]];
-        const std::int32_t kept = keep(add32(e, mul32(gain, d) >> bits_));
+        const std::int32_t up = rising[x], down = falling[x];  // both loaded: no branch in the loop
+        const std::int32_t gain = d >= 0 ? up : down;
+        const std::int32_t kept = keep(add32(e, mul32(gain, d) >> bits), emax);
         l1[x] = add32(l1[x], kept);
         energy[x] = static_cast<std::int16_t>(kept);
     }
@@ -68,11 +83,12 @@ void ThermalModel::exchange(std::int32_t firstDot, std::int32_t count) {
     std::int32_t* l1 = layers_[0].data() + kGuard + firstDot;
     std::int32_t* l2 = layers_[1].data() + kGuard + firstDot;
     std::int32_t* l3 = layers_[2].data() + kGuard + firstDot;
+    const std::int32_t k1 = k1_, k2 = k2_, k3 = k3_, k4 = k4_, k5 = k5_, k6 = k6_;
     for (std::int32_t x = 0; x < count; ++x) {
-        const std::int32_t q21 = sub32(mul32(l2[x], k4_), mul32(l1[x], k5_)) >> 17;
-        const std::int32_t loss1 = mul32(l1[x], k6_) >> 17;
-        const std::int32_t q32 = sub32(mul32(l3[x], k2_), mul32(l2[x], k3_)) >> 17;
-        const std::int32_t loss3 = mul32(l3[x], k1_) >> 17;
+        const std::int32_t q21 = sub32(mul32(l2[x], k4), mul32(l1[x], k5)) >> 17;
+        const std::int32_t loss1 = mul32(l1[x], k6) >> 17;
+        const std::int32_t q32 = sub32(mul32(l3[x], k2), mul32(l2[x], k3)) >> 17;
+        const std::int32_t loss3 = mul32(l3[x], k1) >> 17;
         l1[x] = sub32(add32(l1[x], q21), loss1);
         l2[x] = sub32(add32(l2[x], q32), q21);
         l3[x] = sub32(sub32(l3[x], loss3), q32);
@@ -97,13 +113,16 @@ void ThermalModel::conduct(Layer& layer, std::int32_t half) {
 void ThermalModel::correctLookAhead(std::int16_t* energy, const std::int16_t* lookAhead, std::int32_t firstDot,
                                     std::int32_t count) const {
     const std::int32_t* l1 = layers_[0].data() + kGuard + firstDot;
-    for (std::int32_t x = count - 1; x >= 0; --x) {
+    const std::int32_t g = g_, emax = emax_, gain = lookAheadGain_, threshold = lookAheadThreshold_;
+    const int bits = bits_;
+    // Every column's correction depends on that column only, so the order of
+    // the columns does not matter.
+    for (std::int32_t x = 0; x < count; ++x) {
         const std::int32_t a = lookAhead[x];
-        const std::int32_t t = mul32(add32(l1[x], a), g_) >> 20;
+        const std::int32_t t = mul32(add32(l1[x], a), g) >> 20;
         const std::int32_t v = sub32(a, t);
-        const std::int32_t correction =
-            v < lookAheadThreshold_ ? sub32(0, mul32(mul32(v, v), lookAheadGain_) >> bits_) : 0;
-        energy[x] = static_cast<std::int16_t>(keep(add32(energy[x], correction)));
+        const std::int32_t correction = v < threshold ? sub32(0, mul32(mul32(v, v), gain) >> bits) : 0;
+        energy[x] = static_cast<std::int16_t>(keep(add32(energy[x], correction), emax));
     }
 }
 

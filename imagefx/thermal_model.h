@@ -47,10 +47,11 @@ private:
     void conduct(Layer& layer, std::int32_t half);
     void correctLookAhead(std::int16_t* energy, const std::int16_t* lookAhead, std::int32_t firstDot,
                           std::int32_t count) const;
-    std::int32_t keep(std::int32_t energy) const { return energy < 0 ? 0 : (energy > emax_ ? emax_ : energy); }
 
     std::array<Layer, 3> layers_{};  // layers 1, 2, 3
     Layer slope_{};                  // scratch of the lateral conduction
+    std::array<std::int32_t, 2048> risingGain_{};   // scratch of the feedback: gains per column
+    std::array<std::int32_t, 2048> fallingGain_{};
     std::array<std::int16_t, 256> rising_{};
     std::array<std::int16_t, 256> falling_{};
     std::int32_t k1_ = 0, k2_ = 0, k3_ = 0, k4_ = 0, k5_ = 0, k6_ = 0;
