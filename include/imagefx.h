@@ -19,10 +19,13 @@
  *
  * Cases the engine defines for itself:
  *   - rows 0: nothing is read or written.
- *   - width > headWidth: the image is still centred by the formula above (its
- *     start lies left of the head's centre); columns on dots left of 0 or right
- *     of 2047 are skipped in every step. Columns on dots headWidth ... 2047 are
- *     computed (they heat the head) but not output.
+ *   - width > headWidth: the image is still centred by the formula above, so
+ *     its start lies left of dot 0 unless xOffset moves it; columns on dots
+ *     left of 0 or right of 2047 are skipped in every step. Columns on dots headWidth ... 2047 are
+ *     computed (they heat the head) but not output. The random overcoat
+ *     texture is drawn as 2048-byte lines that column x reads at position
+ *     floor((headWidth - width) / 2) + x; columns whose position is not on
+ *     such a line get level 0.
  *   - headWidth > 2048: the engine has 2048 dots; every output line still holds
  *     headWidth values, and the values of dots 2048 and above are 0.
  *   - emax 0: its bit length is 0; every value the thermal model touches is
