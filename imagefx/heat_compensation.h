@@ -27,8 +27,6 @@ public:
     // `count` columns present (the columns on the head line).
     void apply(std::int16_t* energy, const std::uint8_t* levels, std::int32_t firstColumn, std::int32_t count);
 
-    std::int32_t heatStep() const { return step_; }
-
 private:
     std::array<std::uint16_t, 256> weight_{};
     std::uint32_t quarterWidth_ = 0;

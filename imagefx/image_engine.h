@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "imagefx.h"
 #include "imagefx/bsd_random.h"

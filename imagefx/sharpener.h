@@ -17,14 +17,12 @@ namespace zel::imagefx {
 
 class Sharpener {
 public:
-    static constexpr std::int32_t kMaxCount = 2048;
-
     // Reads KX, KY and THR of the plane (all 0 when sharpening is off) and the
     // plane's energy table.
     void configure(const ImageFxSettings& settings, int plane);
 
-    // Energies of `count` (at most kMaxCount) columns. The rows point at the first column; index
-    // -1 and `count` are its neighbours (0 outside the image).
+    // Energies of `count` (at most 2048) columns. The rows point at the first
+    // column; index -1 and `count` are its neighbours (0 outside the image).
     void energyLine(const std::uint8_t* above, const std::uint8_t* current, const std::uint8_t* below,
                     std::int32_t count, std::int16_t* energy);
 

@@ -34,9 +34,6 @@ public:
     void run(std::int16_t* energy, const std::uint8_t* levels, const std::int16_t* lookAhead,
              std::int32_t firstDot, std::int32_t count);
 
-    // Layer contents at a dot (layer 1, 2 or 3), for tests.
-    std::int32_t layerAt(int layer, std::int32_t dot) const { return layers_[layer - 1][dot + kGuard]; }
-
 private:
     static constexpr int kGuard = 2;
     static constexpr int kEntries = 2048 + 2 * kGuard;
