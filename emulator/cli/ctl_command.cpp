@@ -1,4 +1,5 @@
 #include "emulator/cli/ctl_command.h"
+#include "emulator/model/control_words.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -40,7 +41,9 @@ std::string ctlHelp() {
            "commands:\n"
            "  unplug                the printer disappears; its open connections fail at once\n"
            "  plug                  the printer appears again\n"
-           "  anything else         is handed to the printer model, which answers it or refuses it\n";
+           "  anything else         is handed to the printer model, which answers it or refuses it\n"
+           "\n" +
+           std::string(kControlWordsHelp);
 }
 
 int runCtl(const std::vector<std::string>& args) {

@@ -19,14 +19,40 @@ const std::vector<OptionSpec<ServeOptions>>& serveOptionSpecs() {
              if (v.empty()) throw UsageError("--dir needs a directory");
              o.dir = v;
          }},
-        {"--printers", "N", "number of printers, 1 to 1000 (default 1)",
+        {"--printers", "N", "number of printers, 1 to 127 (1 to 1000 with --echo; default 1)",
          [](ServeOptions& o, const std::string& v) { o.printers = parseNumber("--printers", v, 1, 1000); }},
         {"--log", "FILE", "write every transfer to FILE (format below)",
          [](ServeOptions& o, const std::string& v) {
              if (v.empty()) throw UsageError("--log needs a file name");
              o.log = v;
          }},
-        {"--echo", "", "answer every transfer with a copy of itself (loopback)",
+        {"--out", "DIR", "save received pages (PNG and raw) and firmware in DIR/printerN",
+         [](ServeOptions& o, const std::string& v) {
+             if (v.empty()) throw UsageError("--out needs a directory");
+             o.model.outDir = v;
+         }},
+        {"--print-time", "MS", "printing time per copy (default 2000)",
+         [](ServeOptions& o, const std::string& v) {
+             o.model.printer.printTimeMs = static_cast<std::uint32_t>(parseNumber("--print-time", v, 0, 3600000));
+         }},
+        {"--rewrite-time", "MS", "time a firmware update with reset shows status \"7\" (default 5000)",
+         [](ServeOptions& o, const std::string& v) {
+             o.model.printer.rewriteTimeMs =
+                 static_cast<std::uint32_t>(parseNumber("--rewrite-time", v, 0, 3600000));
+         }},
+        {"--diag-time", "MS", "duration of a self-diagnosis (default 1000)",
+         [](ServeOptions& o, const std::string& v) {
+             o.model.printer.diagnosisTimeMs = static_cast<std::uint32_t>(parseNumber("--diag-time", v, 0, 3600000));
+         }},
+        {"--block-size", "N", "data bytes per data block, 1 to 510 (default 255)",
+         [](ServeOptions& o, const std::string& v) {
+             o.model.printer.blockSize = static_cast<std::uint16_t>(parseNumber("--block-size", v, 1, 510));
+         }},
+        {"--preprint-bytes", "N", "bytes of pre-print data (default 1024)",
+         [](ServeOptions& o, const std::string& v) {
+             o.model.printer.prePrintBytes = static_cast<std::uint16_t>(parseNumber("--preprint-bytes", v, 0, 65535));
+         }},
+        {"--echo", "", "no printer model: answer every transfer with a copy of itself (loopback)",
          [](ServeOptions& o, const std::string&) { o.echo = true; }},
     };
     return specs;
@@ -68,7 +94,12 @@ int runServe(const std::vector<std::string>& args) {
     config.printers = defaultPrinters(options.dir, options.printers);
     config.logFile = options.log;
     config.recordTraffic = false;  // the log file is this process's record
-    const auto handler = makeTransferHandler(options, config);
+    std::unique_ptr<TransferHandler> handler;
+    try {
+        handler = makeTransferHandler(options, config);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
     Server server(config, *handler);
     try {
         server.start();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "emulator/cli/command_line.h"
+#include "emulator/model/model_options.h"
 
 namespace zelsim::cli {
 
@@ -14,6 +15,7 @@ struct ServeOptions {
     int printers = 1;
     std::filesystem::path log;  // traffic log; empty: none
     bool echo = false;          // answer every transfer with a copy of itself
+    ModelOptions model;         // the printer model behind the sockets
 };
 
 const std::vector<OptionSpec<ServeOptions>>& serveOptionSpecs();

@@ -54,6 +54,9 @@ struct ModelOptions {
     // zero-padded to 8 characters: "ZSIM0001", "ZSIM0002", ... (at most 6
     // characters, and the number must fit).
     std::string serialPrefix = "ZSIM";
+    // Serial numbers given one per printer (8 characters at most, padded with
+    // zero bytes); when set, they replace the numbered ones above.
+    std::vector<std::string> serials;
     PrinterSettings printer;
 };
 

@@ -34,17 +34,29 @@ PrinterModel::PrinterModel(ModelOptions options, Clock clock)
     for (std::size_t i = options_.serialPrefix.size(); i < wire::kSerialNoSize; ++i) limit = std::min(limit * 10, 1000);
     if (options_.printers >= limit) throw std::invalid_argument("serial prefix leaves no room for the printer number");
     checkSettings(options_.printer);
+    if (!options_.serials.empty() && options_.serials.size() != static_cast<std::size_t>(options_.printers))
+        throw std::invalid_argument("one serial number per printer");
+    for (const auto& serial : options_.serials)
+        if (serial.size() > wire::kSerialNoSize) throw std::invalid_argument("serial number longer than 8 characters");
     for (int i = 0; i < options_.printers; ++i) {
         auto slot = std::make_unique<Slot>();
         const auto dir = options_.outDir.empty() ? std::filesystem::path{}
                                                  : options_.outDir / ("printer" + std::to_string(i));
         slot->printer = std::make_unique<EmulatedPrinter>(
-            initialPrinterState(i, serialNumber(options_.serialPrefix, i + 1), options_.printer), dir);
+            initialPrinterState(i, serialOf(i), options_.printer), dir);
         slots_.push_back(std::move(slot));
     }
 }
 
 PrinterModel::~PrinterModel() = default;
+
+std::array<std::uint8_t, wire::kSerialNoSize> PrinterModel::serialOf(int printer) const {
+    if (options_.serials.empty()) return serialNumber(options_.serialPrefix, printer + 1);
+    std::array<std::uint8_t, wire::kSerialNoSize> serial{};
+    const std::string& text = options_.serials[static_cast<std::size_t>(printer)];
+    std::copy(text.begin(), text.end(), serial.begin());
+    return serial;
+}
 
 template <class F>
 decltype(auto) PrinterModel::withPrinter(int printer, F&& f) const {

@@ -19,6 +19,7 @@
 #include "emulator/model/printer_state.h"
 #include "emulator/transfer_handler.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,7 @@ private:
     // Runs f(EmulatedPrinter&, now) under the printer's lock.
     template <class F>
     decltype(auto) withPrinter(int printer, F&& f) const;
+    std::array<std::uint8_t, 8> serialOf(int printer) const;
 
     ModelOptions options_;
     Clock clock_;

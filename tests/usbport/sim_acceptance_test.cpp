@@ -264,7 +264,7 @@ TEST_F(SimAcceptance, DeviceIdStringAndDeviceReset) {
 }
 
 TEST_F(SimAcceptance, AFullTableGivesMinusOne) {
-    startServer(129, false);
+    startServer(129, true);  // more printers than the model serves: loopback ones
     loadLibrary();
     std::set<int> handles;
     for (unsigned short i = 0; i < 128; ++i) {
