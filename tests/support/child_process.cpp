@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 #include <thread>
 
 extern char** environ;
@@ -61,6 +62,22 @@ bool ChildProcess::waitForLine(const std::string& line, int timeoutMs) {
         if (n <= 0) return false;
         pending_.append(buf, static_cast<std::size_t>(n));
     }
+}
+
+std::string ChildProcess::readAll(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fromChild_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(fromChild_, buf, sizeof buf);
+        if (n <= 0) break;
+        pending_.append(buf, static_cast<std::size_t>(n));
+    }
+    return std::exchange(pending_, std::string());
 }
 
 void ChildProcess::send(const std::string& text) {

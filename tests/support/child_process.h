@@ -21,6 +21,9 @@ public:
     // Reads the child's output until a line equal to `line` arrives or
     // timeoutMs passes; true when it arrived.
     bool waitForLine(const std::string& line, int timeoutMs);
+    // Everything the child writes until it closes its output (or timeoutMs
+    // passes), after the lines already consumed.
+    std::string readAll(int timeoutMs);
     // Writes text to the child's standard input.
     void send(const std::string& text);
     // Sends SIGKILL and reaps the child.

@@ -88,6 +88,9 @@ std::vector<ReaderCase> cases() {
         // A normal answer is decoded even when its length is wrong.
         {"StatusWrongLengthStillDecoded", Reader::Status, Bytes{1, 0, 0, 0, 0, 0, 0, 0x21, 5, 0}, false, 2100},
         {"StatusOfUnknownKind", Reader::Status, withByte(plain, 0, 3), true, 0},
+        // Cut off before the status byte: nothing to read as "ready".
+        {"StatusCutBeforeTheStatusByte", Reader::Status, Bytes{1, 0, 0, 0, 0, 0, 0}, false, 2600},
+        {"StateCutBeforeTheStatusByte", Reader::State, Bytes{1, 0, 0}, false, 2600},
 
         {"ProbeHasNoStandbyTest", Reader::ProbeStatus, statusAnswer(0, 1, 0, 0), true, 0},
         {"ProbeBusy", Reader::ProbeStatus, statusAnswer(0, 0, 2, 2), false, 2100},

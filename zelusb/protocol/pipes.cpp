@@ -1,5 +1,6 @@
 #include "zelusb/protocol/pipes.h"
 
+#include "zelusb/api/session_registry.h"
 #include "zelusb/protocol/model_table.h"
 #include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_session.h"
@@ -9,10 +10,23 @@ namespace zel {
 std::atomic<bool> writeTimedOut{false};
 std::atomic<bool> readTimedOut{false};
 
+namespace {
+
+void forget(std::atomic<int>& copy, int pipe) {
+    int expected = pipe;
+    copy.compare_exchange_strong(expected, -1);
+}
+
+} // namespace
+
 bool openPipes(PrinterSession& session, int device) {
     PrinterEntry& entry = printerTable()[static_cast<std::size_t>(device)];
     const auto numbers = session.modelTable ? session.modelTable->find(entry.modelCode) : std::nullopt;
     if (!numbers) return false;
+    // Pipes of an earlier life of this entry (a printer unplugged and back)
+    // would otherwise be overwritten and never closed.
+    closePipeEverywhere(session, entry.readPipe, PipeDirection::Read);
+    closePipeEverywhere(session, entry.writePipe, PipeDirection::Write);
     session.readPipeNumber = numbers->read;
     session.writePipeNumber = numbers->write;
     entry.readPipe = session.usb.getPipeHandle(device, 0, numbers->read, 0);
@@ -28,6 +42,23 @@ void closePipe(PrinterSession& session, int pipe, PipeDirection direction) {
     // it open would only leak the descriptor.
     (void)direction;
     if (pipe != -1 && session.usb.loaded) session.usb.closePipe(pipe);
+}
+
+void closePipeEverywhere(PrinterSession& session, std::atomic<int>& copy, PipeDirection direction) {
+    const int pipe = copy.exchange(-1);
+    if (pipe == -1) return;
+    closePipe(session, pipe, direction);
+    PrinterTable& table = printerTable();
+    for (int i = 0; i < PrinterTable::kSize; ++i) {
+        forget(table[i].writePipe, pipe);
+        forget(table[i].readPipe, pipe);
+    }
+    for (int slot = 0; slot < SessionRegistry::kSlots; ++slot) {
+        if (PrinterSession* s = registry().session(slot)) {
+            forget(s->writePipe, pipe);
+            forget(s->readPipe, pipe);
+        }
+    }
 }
 
 } // namespace zel

@@ -25,4 +25,9 @@ enum class PipeDirection { Write, Read };
 // afterwards.
 void closePipe(PrinterSession& session, int pipe, PipeDirection direction);
 
+// Closes the pipe held in `copy` and forgets every copy of that handle, in
+// the printer table and in every session, so that no copy names a closed (or
+// later reused) descriptor.
+void closePipeEverywhere(PrinterSession& session, std::atomic<int>& copy, PipeDirection direction);
+
 } // namespace zel

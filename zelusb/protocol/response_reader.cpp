@@ -49,6 +49,10 @@ bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std:
     return outcome == IoOutcome::Ok;
 }
 
+// A normal answer cut off before its status byte says nothing about the
+// printer's state; reading the missing byte as 0 would report "ready".
+bool ResponseReader::carriesStatus(const Answer& answer) { return answer.count > kStatusByte; }
+
 bool ResponseReader::take(Answer& answer, std::uint16_t* result) {
     if (!readAnswer(answer.bytes, &answer.count, result)) return false;
     answer.lengthOk = wellFormed(answer.bytes, answer.count);
@@ -68,6 +72,7 @@ bool ResponseReader::readStatusLike(bool standbyTest, std::uint16_t* result) {
     if (!take(a, result)) return false;
     if (a.bytes[kKind] == kError) return finish(errorRules(a.bytes, a.count), result);
     if (a.bytes[kKind] != kNormal) return a.lengthOk;
+    if (!carriesStatus(a)) return finish({false, ZELUSB_E_USB}, result);
     const Outcome status = statusRules(a.bytes, a.count);
     if (!status.ok) return finish(status, result);
     // A passing state counts as ready here.
@@ -81,7 +86,8 @@ bool ResponseReader::readProbeStatus(std::uint16_t* result) { return readStatusL
 bool ResponseReader::readState(std::uint16_t* result) {
     Answer a;
     if (!take(a, result)) return false;
-    if (a.bytes[kKind] == kNormal) return finish(stateRules(a.bytes, a.count), result);
+    if (a.bytes[kKind] == kNormal && carriesStatus(a)) return finish(stateRules(a.bytes, a.count), result);
+    if (a.bytes[kKind] == kNormal) return finish({false, ZELUSB_E_USB}, result);
     setCode(result, ZELUSB_E_USB);
     return a.lengthOk;
 }

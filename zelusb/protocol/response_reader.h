@@ -54,6 +54,7 @@ private:
     };
     // Reads one answer and applies the length check. False when the read failed.
     bool take(Answer& answer, std::uint16_t* result);
+    static bool carriesStatus(const Answer& answer);
     bool readStatusLike(bool standbyTest, std::uint16_t* result);
     bool copyOut(bool payloadOnly, std::uint8_t* out, std::size_t room, std::uint32_t* copied,
                  std::uint32_t* payloadLength, std::uint16_t* result);

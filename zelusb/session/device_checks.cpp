@@ -1,36 +1,9 @@
 #include "zelusb/session/device_checks.h"
 
-#include "zelusb/api/session_registry.h"
 #include "zelusb/protocol/pipes.h"
 #include "zelusb/session/printer_session.h"
 
 namespace zel {
-
-namespace {
-
-void forget(std::atomic<int>& copy, int pipe) {
-    int expected = pipe;
-    copy.compare_exchange_strong(expected, -1);
-}
-
-// A pipe handle is closed once: every other copy of it, in the printer table
-// and in any session, is forgotten.
-void forgetPipeEverywhere(int pipe) {
-    if (pipe == -1) return;
-    PrinterTable& table = printerTable();
-    for (int i = 0; i < PrinterTable::kSize; ++i) {
-        forget(table[i].writePipe, pipe);
-        forget(table[i].readPipe, pipe);
-    }
-    for (int slot = 0; slot < SessionRegistry::kSlots; ++slot) {
-        if (PrinterSession* s = registry().session(slot)) {
-            forget(s->writePipe, pipe);
-            forget(s->readPipe, pipe);
-        }
-    }
-}
-
-} // namespace
 
 void checkSelectedDevice(PrinterSession& session) {
     const std::uint8_t selected = session.selectedPrinter;
@@ -39,12 +12,8 @@ void checkSelectedDevice(PrinterSession& session) {
     if (device == -1 || !session.usb.loaded) return;
     if (session.usb.checkDevice(device) == 1) return;
 
-    const int write = session.writePipe.exchange(-1);
-    closePipe(session, write, PipeDirection::Write);
-    forgetPipeEverywhere(write);
-    const int read = session.readPipe.exchange(-1);
-    closePipe(session, read, PipeDirection::Read);
-    forgetPipeEverywhere(read);
+    closePipeEverywhere(session, session.writePipe, PipeDirection::Write);
+    closePipeEverywhere(session, session.readPipe, PipeDirection::Read);
     session.selectedPrinter = PrinterSession::kNoPrinter;
 }
 

@@ -176,10 +176,8 @@ void closeAllPrinters(PrinterSession& session) {
             table.setSerial(i, SerialNumber{});
             table.setMutex(i, nullptr);
         }
-        if (const int pipe = entry.writePipe.exchange(-1); pipe != -1)
-            closePipe(session, pipe, PipeDirection::Write);
-        if (const int pipe = entry.readPipe.exchange(-1); pipe != -1)
-            closePipe(session, pipe, PipeDirection::Read);
+        closePipeEverywhere(session, entry.writePipe, PipeDirection::Write);
+        closePipeEverywhere(session, entry.readPipe, PipeDirection::Read);
     }
     printersListed = false;
     session.firstSelectionDone = false;
