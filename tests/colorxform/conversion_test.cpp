@@ -66,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"LabToCmykLut", kLab, kCmykLut, 3, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Enough noise for the converter to stop consulting its memo, then calm
+// colours that bring it back: the results stay those of the reference.
+TEST(Conversion, NoiseThenRepeatingColoursMatchTheReference) {
+    ASSERT_NO_FATAL_FAILURE(buildWorld(kSrgb, kCmykLut));
+    const Bytes input = noiseThenCalm(120000, 60000, 3);
+    const Bytes expected = referenceConvert(kSrgb, kCmykLut, input, 3, 4);
+    Bytes source = input, destination(expected.size());
+    const SDKCMPixelMap in = pixelMap(600, 300, 3, source.data());
+    SDKCMPixelMap out = pixelMap(600, 300, 4, destination.data());
+    ASSERT_EQ(0, SDKCMMatchPixelMap(1, &in, &out));
+    EXPECT_EQ(expected, destination);
+}
+
 // LittleCMS's float transform gives channels outside 0..1 for colours
 // outside the destination's gamut; they are clamped before rounding, so a
 // saturated green stays saturated instead of wrapping around.

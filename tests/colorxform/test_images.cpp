@@ -22,4 +22,16 @@ std::vector<std::uint8_t> mixedImage(std::size_t count, unsigned bytes) {
     return image;
 }
 
+std::vector<std::uint8_t> noiseThenCalm(std::size_t noisy, std::size_t calm, unsigned bytes) {
+    std::mt19937 random(99);
+    std::vector<std::uint8_t> image(noisy * bytes);
+    for (std::uint8_t& b : image) b = static_cast<std::uint8_t>(random());
+    const std::vector<std::uint8_t> palette = mixedImage(50, bytes);
+    for (std::size_t i = 0; i < calm; ++i) {
+        const std::size_t p = random() % 50;
+        image.insert(image.end(), palette.begin() + p * bytes, palette.begin() + (p + 1) * bytes);
+    }
+    return image;
+}
+
 } // namespace colorxform::test

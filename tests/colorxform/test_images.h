@@ -12,4 +12,7 @@ namespace colorxform::test {
 // colour new), from a fixed seed.
 std::vector<std::uint8_t> mixedImage(std::size_t count, unsigned bytes);
 
+// `noisy` pixels of noise followed by `calm` pixels from a small palette.
+std::vector<std::uint8_t> noiseThenCalm(std::size_t noisy, std::size_t calm, unsigned bytes);
+
 } // namespace colorxform::test
