@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "colorxform/first_curves_memo.h"
+
 namespace colorxform {
 
-ColourLibrary::ColourLibrary() : context_(cmsCreateContext(nullptr, nullptr)) {
+ColourLibrary::ColourLibrary() : context_(cmsCreateContext(firstCurvesMemoPlugin(), nullptr)) {
     // The library writes no log: LittleCMS's messages are dropped.
     cmsSetLogErrorHandlerTHR(context_, [](cmsContext, cmsUInt32Number, const char*) {});
 }

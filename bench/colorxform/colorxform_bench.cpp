@@ -6,8 +6,10 @@
 //                 page with the same colours);
 //   lcms_8bit     LittleCMS's optimised 8-bit transform, one call for the
 //                 whole buffer (fast, not exact);
-//   lcms_float    LittleCMS's float transform, one call for the whole
-//                 buffer, already converted to float (the float work alone).
+//   lcms_float    LittleCMS's float transform of the whole image: the bytes
+//                 to floats, one call for the whole buffer, the floats back
+//                 to bytes with the same rounding and clamping;
+//   lcms_float_call  that one call alone, on a buffer already in floats.
 // Transforms: sRGB to Adobe RGB (matrix-shaper) and sRGB to the LUT-based
 // CMYK profile. Images: two photographs (2560 x 1600 JPEG) fetched by
 // bench/colorxform/fetch-photos, and noise of the same size (the worst
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,11 +43,13 @@ struct Transform {
     std::string source;
     std::string destination;
     unsigned outBytes;
+    double outScale;  // LittleCMS's float units per 0..1 channel of the destination
 };
 
 const std::vector<Transform> kTransforms = {
-    {"RgbToRgb", "/usr/share/color/icc/colord/sRGB.icc", "/usr/share/color/icc/colord/AdobeRGB1998.icc", 3},
-    {"RgbToCmyk", "/usr/share/color/icc/colord/sRGB.icc", "/usr/share/color/icc/ghostscript/default_cmyk.icc", 4},
+    {"RgbToRgb", "/usr/share/color/icc/colord/sRGB.icc", "/usr/share/color/icc/colord/AdobeRGB1998.icc", 3, 1.0},
+    {"RgbToCmyk", "/usr/share/color/icc/colord/sRGB.icc", "/usr/share/color/icc/ghostscript/default_cmyk.icc", 4,
+     100.0},
 };
 
 void reportSpeed(benchmark::State& state, const Image& image) {
@@ -127,6 +132,23 @@ void lcms8bit(benchmark::State& state, const Image& image, const Transform& t) {
 void lcmsFloat(benchmark::State& state, const Image& image, const Transform& t) {
     const std::size_t count = std::size_t{image.width} * image.height;
     std::vector<float> in(image.pixels.size()), out(count * t.outBytes);
+    std::vector<std::uint8_t> result(out.size());
+    const LcmsTransform transform(t, true);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(image.pixels[i] / 255.0);
+        transform.run(in.data(), out.data(), count);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const double c = std::clamp(out[i] / t.outScale, 0.0, 1.0);
+            result[i] = static_cast<std::uint8_t>(static_cast<int>(c * 255.0 + 0.5));
+        }
+        benchmark::DoNotOptimize(result.data());
+    }
+    reportSpeed(state, image);
+}
+
+void lcmsFloatCall(benchmark::State& state, const Image& image, const Transform& t) {
+    const std::size_t count = std::size_t{image.width} * image.height;
+    std::vector<float> in(image.pixels.size()), out(count * t.outBytes);
     for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(image.pixels[i] / 255.0);
     const LcmsTransform transform(t, true);
     for (auto _ : state) transform.run(in.data(), out.data(), count);
@@ -189,6 +211,7 @@ int main(int argc, char** argv) {
             add("colorxform_2nd", colorxformSecond);
             add("lcms_8bit", lcms8bit);
             add("lcms_float", lcmsFloat);
+            add("lcms_float_call", lcmsFloatCall);
         }
     }
     benchmark::Initialize(&argc, argv);
