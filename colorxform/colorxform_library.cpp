@@ -1,1 +1,116 @@
-// libcolorxform.so: its functions are added here as they are implemented.
+// libcolorxform.so: the exported functions. Each forwards to the one
+// process-wide ColourLibrary, created when the library is loaded and
+// destroyed when it is unloaded; no exception leaves an exported function.
+#include "colorxform.h"
+
+#include "colorxform/colour_library.h"
+
+namespace {
+
+colorxform::ColourLibrary library;
+
+// Runs `work`; `failed` is the result when it throws (memory ran out).
+template <class Result, class Work>
+Result guarded(Result failed, Work work) noexcept {
+    try {
+        return work();
+    } catch (...) {
+        return failed;
+    }
+}
+
+template <class Work>
+void guarded(Work work) noexcept {
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int SDKCMOpenProfile(const char* path, SDKCMProfile* profile) {
+    return guarded(-1, [&] { return library.openProfile(path, profile); });
+}
+
+void SDKCMCloseProfile(SDKCMProfile* profile) {
+    guarded([&] { library.closeProfile(profile); });
+}
+
+int SDKCMCreateColorWorld(int /*intent*/, SDKCMProfile* source, int /*unused*/, SDKCMProfile* destination,
+                          void* /*tables*/) {
+    guarded([&] { library.createWorld(source, destination); });
+    return SDKCM_COLOR_WORLD;
+}
+
+void SDKCMDisposeColorWorld(int /*world*/) {
+    guarded([&] { library.disposeWorld(); });
+}
+
+int SDKCMMatchPixelMap(int /*world*/, const SDKCMPixelMap* source, SDKCMPixelMap* destination) {
+    return guarded(SDKCM_TRANSFORM_FAILED, [&] { return library.matchPixels(source, destination); });
+}
+
+int SDKCMMatchPlaneMap(int /*world*/, const SDKCMPlaneMap* source, SDKCMPlaneMap* destination) {
+    return guarded(SDKCM_TRANSFORM_FAILED, [&] { return library.matchPlanes(source, destination); });
+}
+
+int SDKCMGetNumsOfInPixComp(int /*world*/) { return library.inputChannels(); }
+
+int SDKCMGetNumsOfOutPixComp(int /*world*/) { return library.outputChannels(); }
+
+void SDKCMGetProfileHeader(SDKCMProfile* profile, void* header128) {
+    library.profileHeader(profile, header128);
+}
+
+void SDKCMCreatLUT(unsigned short, unsigned short, unsigned short, unsigned short, unsigned short, void*) {}
+
+int SDKCMConvertColorWorldToIPB(int, int) { return 0; }
+
+int SDKCMGetPartialProfileElement(int, int, int, int, int) { return 0; }
+
+void SDKCMGetTagTableInfo(int, int, int) {}
+
+// The underscore variants.
+
+int SDKCMOpenProfile_(const char* path, SDKCMProfile* profile) { return SDKCMOpenProfile(path, profile); }
+
+void SDKCMCloseProfile_(SDKCMProfile* profile) { SDKCMCloseProfile(profile); }
+
+int SDKCMCreateColorWorld_(int intent, SDKCMProfile* source, int unused, SDKCMProfile* destination,
+                           void* tables) {
+    return SDKCMCreateColorWorld(intent, source, unused, destination, tables);
+}
+
+void SDKCMDisposeColorWorld_(int world) { SDKCMDisposeColorWorld(world); }
+
+int SDKCMMatchPixelMap_(int world, const SDKCMPixelMap* source, SDKCMPixelMap* destination) {
+    return SDKCMMatchPixelMap(world, source, destination);
+}
+
+int SDKCMMatchPlaneMap_(int world, const SDKCMPlaneMap* source, SDKCMPlaneMap* destination) {
+    return SDKCMMatchPlaneMap(world, source, destination);
+}
+
+int SDKCMGetNumsOfInPixComp_(int world) { return SDKCMGetNumsOfInPixComp(world); }
+
+int SDKCMGetNumsOfOutPixComp_(int world) { return SDKCMGetNumsOfOutPixComp(world); }
+
+void SDKCMGetProfileHeader_(SDKCMProfile* profile, void* header128) { SDKCMGetProfileHeader(profile, header128); }
+
+void SDKCMCreatLUT_(unsigned short a, unsigned short b, unsigned short c, unsigned short d, unsigned short e,
+                    void* p) {
+    SDKCMCreatLUT(a, b, c, d, e, p);
+}
+
+int SDKCMConvertColorWorldToIPB_(int a, int b) { return SDKCMConvertColorWorldToIPB(a, b); }
+
+int SDKCMGetPartialProfileElement_(int a, int b, int c, int d, int e) {
+    return SDKCMGetPartialProfileElement(a, b, c, d, e);
+}
+
+void SDKCMGetTagTableInfo_(int a, int b, int c) { SDKCMGetTagTableInfo(a, b, c); }
+
+} // extern "C"

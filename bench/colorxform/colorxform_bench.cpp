@@ -1,0 +1,222 @@
+// Speed of libcolorxform.so's pixel-map conversion beside LittleCMS's own
+// transforms of the same images:
+//   colorxform    SDKCMMatchPixelMap in a freshly built colour world (every
+//                 colour is new to it), results exact to the float rule;
+//   colorxform_2nd  the same image again through the same world (a second
+//                 page with the same colours);
+//   lcms_8bit     LittleCMS's optimised 8-bit transform, one call for the
+//                 whole buffer (fast, not exact);
+//   lcms_float    LittleCMS's float transform of the whole image: the bytes
+//                 to floats, one call for the whole buffer, the floats back
+//                 to bytes with the same rounding and clamping;
+//   lcms_float_call  that one call alone, on a buffer already in floats.
+// Transforms: sRGB to Adobe RGB (matrix-shaper) and sRGB to the LUT-based
+// CMYK profile. Images: two photographs (2560 x 1600 JPEG) fetched by
+// bench/colorxform/fetch-photos, and noise of the same size (the worst
+// case: almost every pixel a new colour). MB/s counts 8-bit input bytes.
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "colorxform.h"
+#include "jpeg_image.h"
+
+namespace colorxform::bench {
+namespace {
+
+struct Image {
+    std::string name;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::vector<std::uint8_t> pixels;  // RGB
+};
+
+struct Transform {
+    std::string name;
+    std::string source;
+    std::string destination;
+    unsigned outBytes;
+    double outScale;  // LittleCMS's float units per 0..1 channel of the destination
+};
+
+const std::vector<Transform> kTransforms = {
+    {"RgbToRgb", "/usr/share/color/icc/colord/sRGB.icc", "/usr/share/color/icc/colord/AdobeRGB1998.icc", 3, 1.0},
+    {"RgbToCmyk", "/usr/share/color/icc/colord/sRGB.icc", "/usr/share/color/icc/ghostscript/default_cmyk.icc", 4,
+     100.0},
+};
+
+void reportSpeed(benchmark::State& state, const Image& image) {
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(image.pixels.size()) / 1e6 * state.iterations(),
+                                              benchmark::Counter::kIsRate);
+}
+
+void buildWorld(const Transform& t) {
+    SDKCMProfile s = nullptr, d = nullptr;
+    if (SDKCMOpenProfile(t.source.c_str(), &s) != 0 || SDKCMOpenProfile(t.destination.c_str(), &d) != 0)
+        throw std::runtime_error("cannot open " + t.source + " or " + t.destination);
+    SDKCMCreateColorWorld(0, &s, 0, &d, nullptr);
+}
+
+int match(const Image& image, std::vector<std::uint8_t>& out, unsigned outBytes) {
+    const SDKCMPixelMap in{image.width, image.height, 3, image.width * 3,
+                           const_cast<std::uint8_t*>(image.pixels.data())};
+    SDKCMPixelMap result{image.width, image.height, outBytes, image.width * outBytes, out.data()};
+    return SDKCMMatchPixelMap(1, &in, &result);
+}
+
+void colorxformFresh(benchmark::State& state, const Image& image, const Transform& t) {
+    std::vector<std::uint8_t> out(std::size_t{image.width} * image.height * t.outBytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        buildWorld(t);
+        state.ResumeTiming();
+        if (match(image, out, t.outBytes) != 0) state.SkipWithError("conversion failed");
+        state.PauseTiming();
+        SDKCMDisposeColorWorld(1);
+        state.ResumeTiming();
+    }
+    reportSpeed(state, image);
+}
+
+void colorxformSecond(benchmark::State& state, const Image& image, const Transform& t) {
+    std::vector<std::uint8_t> out(std::size_t{image.width} * image.height * t.outBytes);
+    buildWorld(t);
+    match(image, out, t.outBytes);
+    for (auto _ : state)
+        if (match(image, out, t.outBytes) != 0) state.SkipWithError("conversion failed");
+    SDKCMDisposeColorWorld(1);
+    reportSpeed(state, image);
+}
+
+class LcmsTransform {
+public:
+    LcmsTransform(const Transform& t, bool floating) {
+        in_ = cmsOpenProfileFromFile(t.source.c_str(), "r");
+        out_ = cmsOpenProfileFromFile(t.destination.c_str(), "r");
+        const int bytes = floating ? 4 : 1;
+        transform_ = cmsCreateTransform(in_, cmsFormatterForColorspaceOfProfile(in_, bytes, floating), out_,
+                                        cmsFormatterForColorspaceOfProfile(out_, bytes, floating),
+                                        INTENT_PERCEPTUAL, 0);
+    }
+    ~LcmsTransform() {
+        if (transform_) cmsDeleteTransform(transform_);
+        cmsCloseProfile(in_);
+        cmsCloseProfile(out_);
+    }
+    LcmsTransform(const LcmsTransform&) = delete;
+    LcmsTransform& operator=(const LcmsTransform&) = delete;
+    void run(const void* in, void* out, std::size_t count) const {
+        cmsDoTransform(transform_, in, out, static_cast<cmsUInt32Number>(count));
+    }
+
+private:
+    cmsHPROFILE in_, out_;
+    cmsHTRANSFORM transform_;
+};
+
+void lcms8bit(benchmark::State& state, const Image& image, const Transform& t) {
+    const std::size_t count = std::size_t{image.width} * image.height;
+    std::vector<std::uint8_t> out(count * t.outBytes);
+    const LcmsTransform transform(t, false);
+    for (auto _ : state) transform.run(image.pixels.data(), out.data(), count);
+    reportSpeed(state, image);
+}
+
+void lcmsFloat(benchmark::State& state, const Image& image, const Transform& t) {
+    const std::size_t count = std::size_t{image.width} * image.height;
+    std::vector<float> in(image.pixels.size()), out(count * t.outBytes);
+    std::vector<std::uint8_t> result(out.size());
+    const LcmsTransform transform(t, true);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(image.pixels[i] / 255.0);
+        transform.run(in.data(), out.data(), count);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const double c = std::clamp(out[i] / t.outScale, 0.0, 1.0);
+            result[i] = static_cast<std::uint8_t>(static_cast<int>(c * 255.0 + 0.5));
+        }
+        benchmark::DoNotOptimize(result.data());
+    }
+    reportSpeed(state, image);
+}
+
+void lcmsFloatCall(benchmark::State& state, const Image& image, const Transform& t) {
+    const std::size_t count = std::size_t{image.width} * image.height;
+    std::vector<float> in(image.pixels.size()), out(count * t.outBytes);
+    for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(image.pixels[i] / 255.0);
+    const LcmsTransform transform(t, true);
+    for (auto _ : state) transform.run(in.data(), out.data(), count);
+    reportSpeed(state, image);
+}
+
+Image noise(std::uint32_t width, std::uint32_t height) {
+    Image image{"Noise", width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 3)};
+    std::mt19937 random(1);
+    for (std::uint8_t& b : image.pixels) b = static_cast<std::uint8_t>(random());
+    return image;
+}
+
+std::string photoDirectory() {
+    if (const char* dir = std::getenv("COLORXFORM_BENCH_DATA")) return dir;
+    return COLORXFORM_BENCH_DATA_DIR;
+}
+
+std::vector<Image> loadImages() {
+    std::vector<Image> images;
+    const std::string dir = photoDirectory();
+    for (const char* name : {"FallenLeaf", "Path"}) {
+        const std::string path = dir + "/" + name + ".jpg";
+        if (!std::filesystem::exists(path)) {
+            std::fprintf(stderr,
+                         "photograph %s not found: run bench/colorxform/fetch-photos to fetch the photographs "
+                         "(or set COLORXFORM_BENCH_DATA to their directory); measuring noise only\n",
+                         path.c_str());
+            continue;
+        }
+        RgbImage jpeg = readJpeg(path);
+        images.push_back({name, jpeg.width, jpeg.height, std::move(jpeg.pixels)});
+    }
+    images.push_back(noise(2560, 1600));
+    return images;
+}
+
+} // namespace
+} // namespace colorxform::bench
+
+int main(int argc, char** argv) {
+    using namespace colorxform::bench;
+    for (const Transform& t : kTransforms) {
+        for (const std::string& path : {t.source, t.destination}) {
+            if (!std::filesystem::exists(path)) {
+                std::fprintf(stderr, "%s missing: run scripts/install-deps\n", path.c_str());
+                return 1;
+            }
+        }
+    }
+    static const std::vector<Image> images = loadImages();
+    for (const Transform& t : kTransforms) {
+        for (const Image& image : images) {
+            const std::string suffix = "/" + t.name + "/" + image.name;
+            const auto add = [&](const char* what, auto function) {
+                benchmark::RegisterBenchmark((what + suffix).c_str(), function, std::cref(image), std::cref(t))
+                    ->Unit(benchmark::kMillisecond);
+            };
+            add("colorxform", colorxformFresh);
+            add("colorxform_2nd", colorxformSecond);
+            add("lcms_8bit", lcms8bit);
+            add("lcms_float", lcmsFloat);
+            add("lcms_float_call", lcmsFloatCall);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "colorxform/first_curves_memo.h"
+
+#include <lcms2_plugin.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace colorxform {
+
+namespace {
+
+// The replacing stage's type; LittleCMS treats stages of unknown types as
+// opaque.
+constexpr auto kMemoCurvesType = static_cast<cmsStageSignature>(0x7A63766D);  // 'zcvm'
+
+// One curve with the results it has given, by the exact bits of its input.
+// An open-addressing table kept at most half full; once full, further
+// inputs are evaluated without being remembered.
+class CurveMemo {
+public:
+    explicit CurveMemo(const cmsToneCurve* curve) : curve_(curve), keys_(kSlots, kEmpty), values_(kSlots) {}
+
+    float operator()(float input) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(input);
+        if (bits == kEmpty) return cmsEvalToneCurveFloat(curve_, input);
+        for (std::uint32_t i = (bits * 0x9E3779B1u) >> (32 - kBits);; i = (i + 1) & (kSlots - 1)) {
+            if (keys_[i] == bits) return values_[i];
+            if (keys_[i] != kEmpty) continue;
+            const float result = cmsEvalToneCurveFloat(curve_, input);
+            if (size_ < kSlots / 2) {
+                keys_[i] = bits;
+                values_[i] = result;
+                ++size_;
+            }
+            return result;
+        }
+    }
+
+private:
+    static constexpr unsigned kBits = 10;
+    static constexpr std::uint32_t kSlots = 1u << kBits;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // a NaN; such inputs are not remembered
+
+    const cmsToneCurve* curve_;
+    std::vector<std::uint32_t> keys_;
+    std::vector<float> values_;
+    std::uint32_t size_ = 0;
+};
+
+// The replacing stage's data: the original curve stage, kept for its
+// curves, and a memo per curve.
+struct MemoCurves {
+    explicit MemoCurves(cmsStage* original) : original(original) {
+        const auto* data = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(original));
+        for (cmsUInt32Number c = 0; c < data->nCurves; ++c) curves.emplace_back(data->TheCurves[c]);
+    }
+    ~MemoCurves() { cmsStageFree(original); }
+    MemoCurves(const MemoCurves&) = delete;
+    MemoCurves& operator=(const MemoCurves&) = delete;
+
+    cmsStage* original;
+    std::vector<CurveMemo> curves;
+};
+
+void evaluate(const cmsFloat32Number in[], cmsFloat32Number out[], const cmsStage* stage) {
+    auto* memo = static_cast<MemoCurves*>(cmsStageData(stage));
+    for (std::size_t c = 0; c < memo->curves.size(); ++c) out[c] = memo->curves[c](in[c]);
+}
+
+void* duplicate(cmsStage* stage) {
+    cmsStage* original = cmsStageDup(static_cast<MemoCurves*>(cmsStageData(stage))->original);
+    if (!original) return nullptr;
+    try {
+        return new MemoCurves(original);
+    } catch (const std::bad_alloc&) {
+        cmsStageFree(original);
+        return nullptr;
+    }
+}
+
+void release(cmsStage* stage) { delete static_cast<MemoCurves*>(cmsStageData(stage)); }
+
+cmsBool rememberFirstCurves(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* inputFormat,
+                            cmsUInt32Number* outputFormat, cmsUInt32Number*) {
+    if (!T_FLOAT(*inputFormat) || !T_FLOAT(*outputFormat)) return FALSE;
+    cmsStage* first = cmsPipelineGetPtrToFirstStage(*lut);
+    if (!first || cmsStageType(first) != cmsSigCurveSetElemType || !cmsStageData(first)) return FALSE;
+
+    // The memo takes the original stage over only once it is out of the pipeline.
+    cmsStage* copy = cmsStageDup(first);
+    if (!copy) return FALSE;
+    std::unique_ptr<MemoCurves> data;
+    try {
+        data = std::make_unique<MemoCurves>(copy);
+    } catch (const std::bad_alloc&) {
+        cmsStageFree(copy);
+        return FALSE;
+    }
+    cmsStage* memo = _cmsStageAllocPlaceholder(cmsGetPipelineContextID(*lut), kMemoCurvesType,
+                                               cmsStageInputChannels(first), cmsStageOutputChannels(first),
+                                               evaluate, duplicate, release, data.get());
+    if (!memo) return FALSE;
+    data.release();  // the stage owns it now
+    cmsStage* removed = nullptr;
+    cmsPipelineUnlinkStage(*lut, cmsAT_BEGIN, &removed);
+    if (!cmsPipelineInsertStage(*lut, cmsAT_BEGIN, memo)) {
+        cmsPipelineInsertStage(*lut, cmsAT_BEGIN, removed);
+        cmsStageFree(memo);
+        return FALSE;
+    }
+    cmsStageFree(removed);
+    return TRUE;
+}
+
+cmsPluginOptimization plugin = {
+    {cmsPluginMagicNumber, 2060, cmsPluginOptimizationSig, nullptr},
+    rememberFirstCurves,
+};
+
+} // namespace
+
+void* firstCurvesMemoPlugin() { return &plugin; }
+
+} // namespace colorxform

@@ -1,0 +1,22 @@
+// A LittleCMS optimisation plug-in that makes float transforms remember the
+// results of their first stage when that stage is a set of per-channel tone
+// curves (as in every matrix-shaper and most LUT profiles).
+//
+// The library feeds its transforms channel values made from bytes, so each
+// input channel of the first stage only ever sees 256 distinct values, and
+// each curve is a pure function of its channel (often a pow()). The plug-in
+// replaces the stage by one that evaluates each curve once per distinct
+// input value, with LittleCMS's own cmsEvalToneCurveFloat, and looks the
+// result up afterwards: the transform's results are bit for bit those of the
+// unmodified transform. It only touches float-to-float transforms, and only
+// in a context created with it.
+#pragma once
+
+#include <lcms2.h>
+
+namespace colorxform {
+
+// The plug-in, for cmsCreateContext; static, it outlives every context.
+void* firstCurvesMemoPlugin();
+
+} // namespace colorxform

@@ -1,0 +1,41 @@
+// Decides block by block whether looking colours up in the memo pays.
+//
+// A look-up costs a small fraction of evaluating the transform, so the memo
+// pays while most of a block's colours have been seen before, as in a
+// photograph. In noise nearly every colour is new: the look-ups, inserts and
+// the memo's growth only add to the evaluation. Once the memo holds many
+// colours and still more than half of a block's pixels bring new ones,
+// blocks go straight through the transform; every 16th block still goes
+// through the memo to notice when colours repeat again. Either way the
+// results are the same.
+#pragma once
+
+#include <cstddef>
+
+namespace colorxform {
+
+class MemoPolicy {
+public:
+    // Whether the next block goes through the memo.
+    bool useMemo() {
+        if (!bypassing_) return true;
+        if (++sinceProbe_ < kProbeInterval) return false;
+        sinceProbe_ = 0;
+        return true;
+    }
+
+    // After a block through the memo: how many of its pixels were new
+    // colours, and how many colours the memo now holds.
+    void record(std::size_t newColours, std::size_t pixels, std::size_t remembered) {
+        bypassing_ = remembered >= kWarmColours && 2 * newColours > pixels;
+    }
+
+    static constexpr std::size_t kWarmColours = std::size_t{1} << 16;
+    static constexpr unsigned kProbeInterval = 16;
+
+private:
+    bool bypassing_ = false;
+    unsigned sinceProbe_ = 0;
+};
+
+} // namespace colorxform
