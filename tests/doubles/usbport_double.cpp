@@ -12,7 +12,7 @@
 
 namespace {
 zeltest::Counter counters[] = {{"SDKUsb_Open"}, {"SDKUsb_CheckDeviceName"}, {"SDKUsb_Close"},
-                               {"SDKUsb_CheckDevice"}};
+                               {"SDKUsb_CheckDevice"}, {"SDKUsb_ClosePipe"}};
 
 #ifdef DOUBLE_USBPORT_LISTED
 constexpr bool kListed = true;
@@ -33,7 +33,7 @@ int SDKUsb_Open(unsigned short) {
 int SDKUsb_OpenEx(unsigned short, unsigned short, unsigned short) { return -1; }
 void SDKUsb_Close(int) { ++counters[2].calls; }
 int SDKUsb_GetPipeHandle(int, unsigned char, unsigned char, int) { return -1; }
-void SDKUsb_ClosePipe(int) {}
+void SDKUsb_ClosePipe(int) { ++counters[4].calls; }
 int SDKUsb_AbortPipe(int) { return 0; }
 int SDKUsb_ResetPipe(int) { return 0; }
 int SDKUsb_CheckDevice(int device) {

@@ -1,6 +1,7 @@
 #include "zelusb/protocol/command_writer.h"
 
 #include "zelusb.h"
+#include "zelusb/protocol/pipe_lifetime.h"
 #include "zelusb/protocol/pipes.h"
 #include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_session.h"
@@ -18,6 +19,7 @@ void setCode(std::uint16_t* result, std::uint16_t code) {
 bool CommandWriter::sendPacket(const std::uint8_t* packet, std::uint32_t length, std::uint32_t* written,
                                std::uint16_t* result) {
     std::size_t count = 0;
+    const PipeTransfer transfer;
     const IoOutcome outcome = writeAll(session_.writePipe, packet, length, count, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
     const bool ok = outcome == IoOutcome::Ok && count > 0;
@@ -34,6 +36,7 @@ bool CommandWriter::send(const packets::Packet& packet, std::uint16_t* result) {
 bool CommandWriter::writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
                                 std::uint16_t* result) {
     std::size_t count = 0;
+    const PipeTransfer transfer;
     const IoOutcome outcome = writeAll(session_.writePipe, data, length, count, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
     if (written) *written = static_cast<std::uint32_t>(count);

@@ -2,6 +2,7 @@
 
 #include "zelusb/api/session_registry.h"
 #include "zelusb/protocol/model_table.h"
+#include "zelusb/protocol/pipe_lifetime.h"
 #include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_session.h"
 
@@ -38,10 +39,10 @@ bool openPipes(PrinterSession& session, int device) {
 
 void closePipe(PrinterSession& session, int pipe, PipeDirection direction) {
     // Transfers never stay pending after a time-out here (they are bounded by
-    // poll), so a pipe is always safe to close and is always closed: keeping
-    // it open would only leak the descriptor.
+    // poll), so a pipe is always closed, also after a time-out: keeping it
+    // open would only leak the descriptor.
     (void)direction;
-    if (pipe != -1 && session.usb.loaded) session.usb.closePipe(pipe);
+    closePipeWhenIdle(session.usb, pipe);
 }
 
 void closePipeEverywhere(PrinterSession& session, std::atomic<int>& copy, PipeDirection direction) {
