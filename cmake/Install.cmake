@@ -10,7 +10,7 @@ install(TARGETS zelusb zelusb_headers EXPORT ZelusbTargets
 install(TARGETS usbport colorxform imagefx
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS fwtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(prog IN ITEMS zelsim zelprint)
+foreach(prog IN ITEMS zelsim zelstatus zelprint)
   if(TARGET ${prog})
     install(TARGETS ${prog} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

@@ -59,7 +59,8 @@ int runCtl(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zelsim ctl: %s\n", answer.text.c_str());
         return 1;
     }
-    if (!answer.text.empty()) std::printf("%s\n", answer.text.c_str());
+    if (!answer.text.empty())
+        std::printf("%s%s", answer.text.c_str(), answer.text.back() == '\n' ? "" : "\n");
     return 0;
 }
 
