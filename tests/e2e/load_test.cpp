@@ -1,5 +1,6 @@
 // Many threads of one process on a few emulated printers.
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,7 @@ TEST_F(Load, AHundredThreadsShareFourPrinters) {
     int total = 0;
     for (const auto& [code, count] : codes) {
         total += count;
+        std::printf("status %u: %d times\n", code, count);
         // Ready, or the printer's lock was busy for 500 ms: nothing else.
         EXPECT_TRUE(code == 0 || code == ZELUSB_E_PRINTER_IN_USE) << "code " << code << " seen " << count << " times";
     }

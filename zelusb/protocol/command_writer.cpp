@@ -18,13 +18,9 @@ void setCode(std::uint16_t* result, std::uint16_t code) {
 
 bool CommandWriter::sendPacket(const std::uint8_t* packet, std::uint32_t length, std::uint32_t* written,
                                std::uint16_t* result) {
-    std::size_t count = 0;
-    const PipeTransfer transfer;
-    const IoOutcome outcome = writeAll(session_.writePipe, packet, length, count, ioTimeoutMs());
-    if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
-    const bool ok = outcome == IoOutcome::Ok && count > 0;
-    if (written) *written = ok ? static_cast<std::uint32_t>(count) : 0;
-    setCode(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
+    // The timed write: a failed write reports nothing written.
+    const bool ok = writeDirect(packet, length, written, result);
+    if (!ok && written) *written = 0;
     return ok;
 }
 
