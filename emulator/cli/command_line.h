@@ -27,7 +27,7 @@ struct OptionSpec {
 // the positional arguments. With stopAtPositional, everything from the first
 // positional argument on is positional (the words of a control command).
 template <typename Options>
-std::vector<std::string> parseOptions(const std::vector<OptionSpec<Options>>& specs,
+std::vector<std::string> parseOptions(const std::vector<OptionSpec<Options>>& table,
                                       const std::vector<std::string>& args, Options& options,
                                       bool stopAtPositional) {
     std::vector<std::string> positional;
@@ -43,30 +43,30 @@ std::vector<std::string> parseOptions(const std::vector<OptionSpec<Options>>& sp
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const OptionSpec<Options>* spec = nullptr;
-        for (const auto& s : specs)
-            if (s.name == name) spec = &s;
-        if (!spec) throw UsageError("unknown option " + name);
+        const OptionSpec<Options>* option = nullptr;
+        for (const auto& s : table)
+            if (s.name == name) option = &s;
+        if (!option) throw UsageError("unknown option " + name);
         std::string value;
-        if (spec->valueName.empty()) {
+        if (option->valueName.empty()) {
             if (equals != std::string::npos) throw UsageError(name + " takes no value");
         } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            throw UsageError(name + " needs a value (" + spec->valueName + ")");
+            throw UsageError(name + " needs a value (" + option->valueName + ")");
         }
-        spec->apply(options, value);
+        option->apply(options, value);
     }
     return positional;
 }
 
 // One line per option: "  --name VALUE  help".
 template <typename Options>
-std::string describeOptions(const std::vector<OptionSpec<Options>>& specs) {
+std::string describeOptions(const std::vector<OptionSpec<Options>>& table) {
     std::string text;
-    for (const auto& s : specs) {
+    for (const auto& s : table) {
         std::string head = "  " + s.name + (s.valueName.empty() ? "" : " " + s.valueName);
         if (head.size() < 24) head.resize(24, ' ');
         else head += "  ";
