@@ -67,21 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
 class PrinterLock : public zel::test::Zelusb {
 protected:
     // Another process that takes the printer's lock by its name.
-    std::unique_ptr<zel::test::ChildProcess> holder() {
+    // Opens the library on one printer, then lets another process take that
+    // printer's lock.
+    std::unique_ptr<zel::test::ChildProcess> openAndHoldElsewhere() {
+        start(1);
+        unsigned short code = 0;
+        EXPECT_EQ(open(&code), 1);
         auto p = std::make_unique<zel::test::ChildProcess>(
             ZELUSB_TEST_BIN_DIR "/named_mutex_probe", std::vector<std::string>{"named_mutex_probe", sim->lockName(0)});
         EXPECT_TRUE(p->waitForLine("ready", 5000));
+        p->send("lock 1000\n");
+        EXPECT_TRUE(p->waitForLine("acquired", 5000));
         return p;
     }
 };
 
 TEST_F(PrinterLock, AnotherProcessHoldingThePrinterMakesStatusWait500msAndGiveUp) {
-    start(1);
-    unsigned short code = 0;
-    ASSERT_EQ(open(&code), 1);
-    auto other = holder();
-    other->send("lock 1000\n");
-    ASSERT_TRUE(other->waitForLine("acquired", 5000));
+    auto other = openAndHoldElsewhere();
+    ASSERT_FALSE(HasFailure());
     const auto sentBefore = sim->transfers(0, true).size();
     const auto start = steady_clock::now();
     EXPECT_EQ(statusCode(), ZELUSB_E_PRINTER_IN_USE);
@@ -96,13 +99,9 @@ TEST_F(PrinterLock, AnotherProcessHoldingThePrinterMakesStatusWait500msAndGiveUp
 }
 
 TEST_F(PrinterLock, AHolderKilledWhileHoldingCostsOneRefusal) {
-    start(1);
-    unsigned short code = 0;
-    ASSERT_EQ(open(&code), 1);
     {
-        auto other = holder();
-        other->send("lock 1000\n");
-        ASSERT_TRUE(other->waitForLine("acquired", 5000));
+        auto other = openAndHoldElsewhere();
+        ASSERT_FALSE(HasFailure());
         other->kill();
     }
     EXPECT_EQ(statusCode(), ZELUSB_E_PRINTER_IN_USE);  // the lock was abandoned

@@ -8,12 +8,9 @@
 
 #include "zelusb.h"
 #include "zelusb/api/session_registry.h"
+#include "zelusb/result_code.h"
 
 namespace zel {
-
-inline void setResult(unsigned short* result, unsigned short code) {
-    if (result) *result = code;
-}
 
 // Runs op, turning an escaping exception into a result code and `failed`.
 template <class R, class Op>

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zelusb.h"
+#include "zelusb/result_code.h"
 #include "zelusb/api/session_registry.h"
 #include "zelusb/session/printer_discovery.h"
 #include "zelusb/session/printer_session.h"
@@ -11,9 +12,6 @@ namespace zel {
 
 namespace {
 
-void setCode(std::uint16_t* result, std::uint16_t code) {
-    if (result) *result = code;
-}
 
 // The calling thread's session, claiming a slot for it; nullptr (code 1501
 // left in result) when no slot can be claimed or the slot has no session yet.
@@ -47,14 +45,14 @@ short listupPrinterSN(std::uint8_t serials[1024]) {
 }
 
 std::uint8_t selectPrinterFramed(std::uint8_t index, std::uint16_t* result) {
-    setCode(result, ZELUSB_E_NO_SESSION);
+    setResult(result, ZELUSB_E_NO_SESSION);
     std::lock_guard<platform::RecursiveLock> hold(registry().lock());
     PrinterSession* s = claimedSession();
     return s ? selectByIndex(*s, index, result) : PrinterSession::kNoPrinter;
 }
 
 const std::uint8_t* selectPrinterSNFramed(const std::uint8_t* serial, std::uint16_t* result) {
-    setCode(result, ZELUSB_E_NO_SESSION);
+    setResult(result, ZELUSB_E_NO_SESSION);
     std::lock_guard<platform::RecursiveLock> hold(registry().lock());
     PrinterSession* s = claimedSession();
     return s ? selectBySerial(*s, serial, result) : nullptr;

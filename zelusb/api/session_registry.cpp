@@ -1,6 +1,7 @@
 #include "zelusb/api/session_registry.h"
 
 #include "zelusb.h"
+#include "zelusb/result_code.h"
 #include "platform/clock.h"
 #include "platform/thread_id.h"
 #include "zelusb/session/allocation.h"
@@ -11,9 +12,6 @@ namespace zel {
 
 namespace {
 
-void setCode(std::uint16_t* result, std::uint16_t code) {
-    if (result) *result = code;
-}
 
 SessionRegistry theRegistry;
 
@@ -26,8 +24,6 @@ SessionRegistry::SessionRegistry() {
     for (auto& s : sessions_) s = nullptr;
     printerTable();  // constructed first, so it outlives the registry
 }
-
-SessionRegistry::~SessionRegistry() { watcher_.stop(std::chrono::milliseconds(2000)); }
 
 int SessionRegistry::findThreadSlot() const {
     const std::uint32_t me = platform::currentThreadId();
@@ -62,7 +58,7 @@ bool SessionRegistry::openSlotSession(int slot, std::uint16_t* result, std::opti
     if (!cell) {
         std::unique_ptr<PrinterSession> created = tryCreate<PrinterSession>();
         if (!created) {
-            setCode(result, ZELUSB_E_MEMORY);
+            setResult(result, ZELUSB_E_MEMORY);
             return false;
         }
         cell = created.release();
@@ -95,7 +91,7 @@ int SessionRegistry::open(std::uint16_t* result, std::optional<int> downloadArgu
     }
     int ok = 1;
     if (claimThreadSlot() == -1) {
-        setCode(result, ZELUSB_E_NO_SESSION);
+        setResult(result, ZELUSB_E_NO_SESSION);
         ok = 0;
     }
     if (!watcher_.running())
@@ -128,7 +124,7 @@ bool SessionRegistry::releaseAllSessions(std::uint16_t* result) {
     const std::uint32_t count = slotCount_;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (threadIds_[i] != kFreeSlot) {
-            setCode(result, ZELUSB_E_SLOT_BOUND);
+            setResult(result, ZELUSB_E_SLOT_BOUND);
             return false;
         }
     }
@@ -143,7 +139,7 @@ bool SessionRegistry::releaseAllSessions(std::uint16_t* result) {
         delete s;
     }
     releasingSlot_ = 0;
-    setCode(result, ZELUSB_OK);
+    setResult(result, ZELUSB_OK);
     return true;
 }
 

@@ -25,7 +25,9 @@ public:
     static constexpr std::chrono::milliseconds kWatcherStopWait{60000};
 
     SessionRegistry();
-    ~SessionRegistry();  // stops the watcher; sessions still present are not torn down
+    // Destroying it stops the watcher (DeviceWatcher does that itself);
+    // sessions still present are not torn down.
+    ~SessionRegistry() = default;
 
     platform::RecursiveLock& lock() { return lock_; }
 

@@ -1,20 +1,13 @@
 #include "zelusb/protocol/command_writer.h"
 
 #include "zelusb.h"
+#include "zelusb/result_code.h"
 #include "zelusb/protocol/pipe_lifetime.h"
 #include "zelusb/protocol/pipes.h"
 #include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_session.h"
 
 namespace zel {
-
-namespace {
-
-void setCode(std::uint16_t* result, std::uint16_t code) {
-    if (result) *result = code;
-}
-
-} // namespace
 
 bool CommandWriter::sendPacket(const std::uint8_t* packet, std::uint32_t length, std::uint32_t* written,
                                std::uint16_t* result) {
@@ -37,7 +30,7 @@ bool CommandWriter::writeDirect(const std::uint8_t* data, std::uint32_t length, 
     if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
     if (written) *written = static_cast<std::uint32_t>(count);
     const bool ok = outcome == IoOutcome::Ok && count > 0;
-    setCode(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
+    setResult(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
     return ok;
 }
 
@@ -47,7 +40,7 @@ bool CommandWriter::writeData(const std::uint8_t* data, std::size_t size, std::u
         std::uint32_t written = 0;
         if (!writeDirect(data + offset, static_cast<std::uint32_t>(piece), &written, result)) return false;
     }
-    setCode(result, ZELUSB_OK);
+    setResult(result, ZELUSB_OK);
     return true;
 }
 

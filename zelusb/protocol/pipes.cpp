@@ -26,8 +26,8 @@ bool openPipes(PrinterSession& session, int device) {
     if (!numbers) return false;
     // Pipes of an earlier life of this entry (a printer unplugged and back)
     // would otherwise be overwritten and never closed.
-    closePipeEverywhere(session, entry.readPipe, PipeDirection::Read);
-    closePipeEverywhere(session, entry.writePipe, PipeDirection::Write);
+    closePipeEverywhere(session, entry.readPipe);
+    closePipeEverywhere(session, entry.writePipe);
     session.readPipeNumber = numbers->read;
     session.writePipeNumber = numbers->write;
     entry.readPipe = session.usb.getPipeHandle(device, 0, numbers->read, 0);
@@ -37,18 +37,10 @@ bool openPipes(PrinterSession& session, int device) {
     return makeNonBlocking(entry.readPipe) && makeNonBlocking(entry.writePipe);
 }
 
-void closePipe(PrinterSession& session, int pipe, PipeDirection direction) {
-    // Transfers never stay pending after a time-out here (they are bounded by
-    // poll), so a pipe is always closed, also after a time-out: keeping it
-    // open would only leak the descriptor.
-    (void)direction;
-    closePipeWhenIdle(session.usb, pipe);
-}
-
-void closePipeEverywhere(PrinterSession& session, std::atomic<int>& copy, PipeDirection direction) {
+void closePipeEverywhere(PrinterSession& session, std::atomic<int>& copy) {
     const int pipe = copy.exchange(-1);
     if (pipe == -1) return;
-    closePipe(session, pipe, direction);
+    closePipeWhenIdle(session.usb, pipe);
     PrinterTable& table = printerTable();
     for (int i = 0; i < PrinterTable::kSize; ++i) {
         forget(table[i].writePipe, pipe);

@@ -19,15 +19,10 @@ extern std::atomic<bool> readTimedOut;
 // that did open stays recorded even when the other failed.
 bool openPipes(PrinterSession& session, int device);
 
-enum class PipeDirection { Write, Read };
-
-// Closes one pipe handle through usbport. The caller marks its copy absent
-// afterwards.
-void closePipe(PrinterSession& session, int pipe, PipeDirection direction);
-
 // Closes the pipe held in `copy` and forgets every copy of that handle, in
 // the printer table and in every session, so that no copy names a closed (or
-// later reused) descriptor.
-void closePipeEverywhere(PrinterSession& session, std::atomic<int>& copy, PipeDirection direction);
+// later reused) descriptor. Pipes are closed also after a time-out: no
+// transfer is ever left pending, so keeping them open would only leak them.
+void closePipeEverywhere(PrinterSession& session, std::atomic<int>& copy);
 
 } // namespace zel

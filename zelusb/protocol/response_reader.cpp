@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "zelusb.h"
+#include "zelusb/result_code.h"
 #include "zelusb/api/session_registry.h"
 #include "zelusb/protocol/answer_rules.h"
 #include "zelusb/protocol/pipe_lifetime.h"
@@ -18,12 +19,9 @@ using namespace answers;
 
 namespace {
 
-void setCode(std::uint16_t* result, std::uint16_t code) {
-    if (result) *result = code;
-}
 
 bool finish(Outcome outcome, std::uint16_t* result) {
-    setCode(result, outcome.code);
+    setResult(result, outcome.code);
     return outcome.ok;
 }
 
@@ -36,7 +34,7 @@ bool ResponseReader::readAnswer(std::uint8_t* buffer, std::uint32_t* count, std:
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
     const bool ok = outcome == IoOutcome::Ok && got > 0;
     if (count) *count = ok ? static_cast<std::uint32_t>(got) : 0;
-    setCode(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
+    setResult(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
     return ok;
 }
 
@@ -48,7 +46,7 @@ bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std:
     const IoOutcome outcome = readOnce(session_.readPipe, buffer, size, got, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
     if (count) *count = static_cast<std::uint32_t>(got);
-    setCode(result, outcome == IoOutcome::Ok ? ZELUSB_OK : ZELUSB_E_USB);
+    setResult(result, outcome == IoOutcome::Ok ? ZELUSB_OK : ZELUSB_E_USB);
     return outcome == IoOutcome::Ok;
 }
 
@@ -59,7 +57,7 @@ bool ResponseReader::carriesStatus(const Answer& answer) { return answer.count >
 bool ResponseReader::take(Answer& answer, std::uint16_t* result) {
     if (!readAnswer(answer.bytes, &answer.count, result)) return false;
     answer.lengthOk = wellFormed(answer.bytes, answer.count);
-    setCode(result, answer.lengthOk ? ZELUSB_OK : ZELUSB_E_USB);
+    setResult(result, answer.lengthOk ? ZELUSB_OK : ZELUSB_E_USB);
     return true;
 }
 
@@ -91,7 +89,7 @@ bool ResponseReader::readState(std::uint16_t* result) {
     if (!take(a, result)) return false;
     if (a.bytes[kKind] == kNormal && carriesStatus(a)) return finish(stateRules(a.bytes, a.count), result);
     if (a.bytes[kKind] == kNormal) return finish({false, ZELUSB_E_USB}, result);
-    setCode(result, ZELUSB_E_USB);
+    setResult(result, ZELUSB_E_USB);
     return a.lengthOk;
 }
 
@@ -146,14 +144,14 @@ bool ResponseReader::readDataBlock(std::uint8_t* out, std::size_t room, std::uin
     std::uint8_t block[kBlockMax];
     std::uint32_t count = 0;
     if (!readDirect(block, &count, result)) {
-        setCode(result, ZELUSB_E_USB);
+        setResult(result, ZELUSB_E_USB);
         return false;
     }
     const std::uint32_t data = count >= 2 ? count - 2 : 0;
     const std::size_t n = out ? std::min<std::size_t>(data, room) : 0;
     if (n) std::memcpy(out, block + 2, n);
     if (copied) *copied = static_cast<std::uint32_t>(n);
-    if (verify && (count < 2 || block[1] != data)) setCode(result, ZELUSB_E_USB);
+    if (verify && (count < 2 || block[1] != data)) setResult(result, ZELUSB_E_USB);
     return true;
 }
 

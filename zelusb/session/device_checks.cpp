@@ -12,8 +12,8 @@ void checkSelectedDevice(PrinterSession& session) {
     if (device == -1 || !session.usb.loaded) return;
     if (session.usb.checkDevice(device) == 1) return;
 
-    closePipeEverywhere(session, session.writePipe, PipeDirection::Write);
-    closePipeEverywhere(session, session.readPipe, PipeDirection::Read);
+    closePipeEverywhere(session, session.writePipe);
+    closePipeEverywhere(session, session.readPipe);
     session.selectedPrinter = PrinterSession::kNoPrinter;
 }
 

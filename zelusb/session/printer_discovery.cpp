@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zelusb.h"
+#include "zelusb/result_code.h"
 #include "zelusb/api/printer_listing.h"
 #include "zelusb/protocol/model_table.h"
 #include "zelusb/protocol/pipes.h"
@@ -15,9 +16,6 @@ namespace zel {
 
 namespace {
 
-void setCode(std::uint16_t* result, std::uint16_t code) {
-    if (result) *result = code;
-}
 
 // The lock name of a printer: its device path without the platform prefix.
 std::string mutexName(const char* path) {
@@ -112,11 +110,11 @@ short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]) {
 }
 
 std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uint16_t* result) {
-    setCode(result, ZELUSB_E_NO_SUCH_PRINTER);
+    setResult(result, ZELUSB_E_NO_SUCH_PRINTER);
     if (index == PrinterSession::kNoPrinter) {
         const std::uint8_t current = session.selectedPrinter;
         if (!deviceOpen(current)) return PrinterSession::kNoPrinter;
-        setCode(result, ZELUSB_OK);
+        setResult(result, ZELUSB_OK);
         return current;
     }
     if (!deviceOpen(index)) return PrinterSession::kNoPrinter;
@@ -125,13 +123,13 @@ std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uin
     session.selectedPrinter = index;
     session.writePipe = entry.writePipe.load();
     session.readPipe = entry.readPipe.load();
-    setCode(result, ZELUSB_OK);
+    setResult(result, ZELUSB_OK);
     return index;
 }
 
 const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* serial,
                                    std::uint16_t* result) {
-    setCode(result, ZELUSB_E_NO_SUCH_PRINTER);
+    setResult(result, ZELUSB_E_NO_SUCH_PRINTER);
     PrinterTable& table = printerTable();
     if (serial) {
         for (std::size_t i = 0; i < session.maxPrinters && i < PrinterTable::kSize; ++i) {
@@ -142,7 +140,7 @@ const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* 
                 session.selectedSerial = entrySerial;
                 session.writePipe = table[i].writePipe.load();
                 session.readPipe = table[i].readPipe.load();
-                setCode(result, ZELUSB_OK);
+                setResult(result, ZELUSB_OK);
             }
             return session.selectedSerial.data();
         }
@@ -151,7 +149,7 @@ const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* 
     const std::uint8_t current = session.selectedPrinter;
     if (current < PrinterTable::kSize) {
         session.selectedSerial = table.serial(current);
-        if (table[current].device != -1) setCode(result, ZELUSB_OK);
+        if (table[current].device != -1) setResult(result, ZELUSB_OK);
     }
     return session.selectedSerial.data();
 }
@@ -176,8 +174,8 @@ void closeAllPrinters(PrinterSession& session) {
             table.setSerial(i, SerialNumber{});
             table.setMutex(i, nullptr);
         }
-        closePipeEverywhere(session, entry.writePipe, PipeDirection::Write);
-        closePipeEverywhere(session, entry.readPipe, PipeDirection::Read);
+        closePipeEverywhere(session, entry.writePipe);
+        closePipeEverywhere(session, entry.readPipe);
     }
     printersListed = false;
     session.firstSelectionDone = false;

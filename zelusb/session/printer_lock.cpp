@@ -1,6 +1,7 @@
 #include "zelusb/session/printer_lock.h"
 
 #include "zelusb.h"
+#include "zelusb/result_code.h"
 #include "zelusb/session/printer_session.h"
 
 namespace zel {
@@ -9,23 +10,20 @@ namespace {
 
 constexpr std::uint32_t kWaitMs = 500;
 
-void setCode(std::uint16_t* result, std::uint16_t code) {
-    if (result) *result = code;
-}
 
 } // namespace
 
 bool lockSelectedPrinter(PrinterSession& session, std::uint16_t* result) {
     const std::uint8_t selected = session.selectedPrinter;
     if (selected >= PrinterTable::kSize || printerTable()[selected].device == -1) {
-        setCode(result, ZELUSB_E_NOT_RECOGNISED);
+        setResult(result, ZELUSB_E_NOT_RECOGNISED);
         return false;
     }
     // The session keeps the lock object it took, so that the release reaches
     // the same lock even if the printer table changed in between.
     std::shared_ptr<platform::NamedMutex> lock = printerTable().mutex(selected);
     if (!lock) {
-        setCode(result, ZELUSB_E_UNDEFINED);
+        setResult(result, ZELUSB_E_UNDEFINED);
         return false;
     }
     switch (lock->lock(kWaitMs)) {
@@ -36,20 +34,20 @@ bool lockSelectedPrinter(PrinterSession& session, std::uint16_t* result) {
             lock->unlock();
             throw;
         }
-        setCode(result, ZELUSB_OK);
+        setResult(result, ZELUSB_OK);
         return true;
     case platform::WaitResult::Abandoned:
         // Its holder died: the lock is repaired, but counts as not taken.
         lock->unlock();
-        setCode(result, ZELUSB_E_PRINTER_IN_USE);
+        setResult(result, ZELUSB_E_PRINTER_IN_USE);
         return false;
     case platform::WaitResult::TimedOut:
-        setCode(result, ZELUSB_E_PRINTER_IN_USE);
+        setResult(result, ZELUSB_E_PRINTER_IN_USE);
         return false;
     case platform::WaitResult::Failed:
         break;
     }
-    setCode(result, ZELUSB_E_UNDEFINED);
+    setResult(result, ZELUSB_E_UNDEFINED);
     return false;
 }
 

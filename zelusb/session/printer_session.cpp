@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zelusb.h"
+#include "zelusb/result_code.h"
 #include "zelusb/api/printer_listing.h"
 #include "zelusb/firmware/download_state.h"
 #include "zelusb/firmware/mot_reader.h"
@@ -22,9 +23,6 @@ namespace zel {
 
 namespace {
 
-void setCode(std::uint16_t* result, std::uint16_t code) {
-    if (result) *result = code;
-}
 
 // Creates a missing component; false when it cannot be allocated.
 template <class T, class... Args>
@@ -91,30 +89,30 @@ bool PrinterSession::open(std::uint16_t* result) {
         initialised = true;
     }
     if (!createComponents()) {
-        setCode(result, ZELUSB_E_MEMORY);
+        setResult(result, ZELUSB_E_MEMORY);
         return false;
     }
     // Every open starts the colour set-up afresh.
     colorMatcher->clear();
 
     if (!usbportLoader->load()) {
-        setCode(result, ZELUSB_E_USBPORT);
+        setResult(result, ZELUSB_E_USBPORT);
         return false;
     }
     colorMatcher->clear();
     if (!downloadMode && !colorMatcher->load()) {
-        setCode(result, ZELUSB_E_COLORXFORM);
+        setResult(result, ZELUSB_E_COLORXFORM);
         return false;
     }
     if (!imageEffectsOwner->load()) {
-        setCode(result, ZELUSB_E_IMAGEFX);
+        setResult(result, ZELUSB_E_IMAGEFX);
         return false;
     }
 
     if (!workBuffer) {
         workBuffer = tryAllocateBytes(kWorkBufferSize);
         if (!workBuffer) {
-            setCode(result, ZELUSB_E_MEMORY);
+            setResult(result, ZELUSB_E_MEMORY);
             return false;
         }
         std::memset(workBuffer.get(), 0xFF, kWorkBufferSize);
@@ -122,7 +120,7 @@ bool PrinterSession::open(std::uint16_t* result) {
     if (!packet.data) {
         packet.data = tryAllocateBytes(PacketBuffer::kSize);
         if (!packet.data) {
-            setCode(result, ZELUSB_E_MEMORY);
+            setResult(result, ZELUSB_E_MEMORY);
             return false;
         }
         packet.capacity = packet.freeCount = PacketBuffer::kSize;
@@ -134,7 +132,7 @@ bool PrinterSession::open(std::uint16_t* result) {
         const short listed = listupPrinter(list);
         maxPrinters = printersOpened;
         if (listed <= 0) {
-            setCode(result, ZELUSB_E_NO_PRINTER);
+            setResult(result, ZELUSB_E_NO_PRINTER);
             return false;
         }
         printersListed = true;
@@ -144,7 +142,7 @@ bool PrinterSession::open(std::uint16_t* result) {
         selectByIndex(*this, 0, &ignored);
         firstSelectionDone = true;
     }
-    setCode(result, ZELUSB_OK);
+    setResult(result, ZELUSB_OK);
     return true;
 }
 
