@@ -205,7 +205,6 @@ bool Upgrade::pollUntilBack(int printer, int limitMs) {
     static const char* const kSpinner[] = {"... \r", ".. .\r", ". ..\r", " ...\r"};
     const std::uint64_t start = clock_.nowMs();
     bool back = false;
-    unsigned remaining = 0;
     for (int frame = 0;; ++frame) {
         clock_.sleepMs(500);
         api_.status(&result);
@@ -214,7 +213,7 @@ bool Upgrade::pollUntilBack(int printer, int limitMs) {
             break;
         }
         const std::int64_t elapsed = static_cast<std::int64_t>(clock_.nowMs() - start);
-        remaining = static_cast<unsigned>(limitMs - elapsed) / 1000;
+        const unsigned remaining = static_cast<unsigned>(limitMs - elapsed) / 1000;
         if (elapsed > limitMs) break;
         print("Waiting for the printer to finish rewriting firmware ");
         print("%s", kSpinner[frame % 4]);

@@ -20,8 +20,8 @@ struct MotImage {
     std::uint32_t lowestAddress = 0xFFFFFFFF;
     std::uint32_t highestAddress = 0;
     bool sawDataRecord = false;
-    // Build pass results.
-    std::uint32_t byteSum = 0;
+    // Build pass: the image, filled with fillByte before the pass, and its
+    // size (highAddress - lowAddress + 1).
     std::uint32_t imageSize = 0;
     std::uint8_t* image = nullptr;
 };
