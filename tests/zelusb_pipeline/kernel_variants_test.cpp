@@ -1,26 +1,13 @@
-// The AVX2 kernels give exactly the baseline kernels' results.
+// The AVX2 sharpening kernel gives exactly the baseline kernel's results.
 #include <gtest/gtest.h>
 
 #include "pipeline_fixtures.h"
-#include "zelusb/pipeline/red_blue_swap.h"
 #include "zelusb/pipeline/sharpen_row.h"
 
 namespace {
 
 using zel::test::Bytes;
 using zel::test::randomBytes;
-
-TEST(KernelVariants, SwapGivesTheSameBytesForEveryLength) {
-    if (!zel::detail::avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
-    for (std::size_t pixels = 0; pixels < 80; ++pixels) {
-        const Bytes in = randomBytes(pixels * 3, static_cast<unsigned>(pixels));
-        Bytes a = in, b = in;
-        zel::detail::swapRedBlueBaseline(a.data(), pixels);
-        zel::detail::swapRedBlueAvx2(b.data(), pixels);
-        ASSERT_EQ(a, b) << pixels;
-        for (std::size_t i = 0; i < pixels; ++i) ASSERT_EQ(a[3 * i], in[3 * i + 2]);
-    }
-}
 
 TEST(KernelVariants, SharpenRowGivesTheSameBytesForAnyKernel) {
     if (!zel::detail::avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";

@@ -1,7 +1,5 @@
 #include "zelusb/pipeline/sharpen_row.h"
 
-#include "zelusb/pipeline/red_blue_swap.h"
-
 namespace zel {
 
 namespace {
@@ -45,6 +43,11 @@ template <bool NineTaps>
 } // namespace
 
 namespace detail {
+
+bool avx2Available() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
 
 void sharpenRowBaseline(const SharpenRowInput& in, std::uint8_t* out) {
     if (in.nineTaps)
