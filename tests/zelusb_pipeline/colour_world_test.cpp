@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "pipeline_fixtures.h"
+#include "support/temp_dir.h"
 #include "zelusb/pipeline/colour_world.h"
 
 namespace {
@@ -53,6 +55,16 @@ TEST_F(ColourWorldRules, ABuildReplacesTheWorldAndStoresTheIntent) {
     world.release(false);
     EXPECT_FALSE(world.present());
     EXPECT_EQ(ColourDouble::disposed, 1);
+}
+
+TEST_F(ColourWorldRules, AWorldTheLibraryCannotConvertWithIsReportedAndDropped) {
+    for (auto [status, code] : {std::pair{-1, 1005}, {-2, 1005}, {-3, 1000}}) {
+        ColourDouble::status = status;
+        const int disposedBefore = ColourDouble::disposed;
+        EXPECT_EQ(world.configure("rgb", "rgb", 0, output), code) << status;
+        EXPECT_FALSE(world.present());
+        EXPECT_EQ(ColourDouble::disposed, disposedBefore + 1);
+    }
 }
 
 TEST_F(ColourWorldRules, WithoutTheLibraryNothingIsBuiltOrApplied) {
@@ -133,6 +145,24 @@ TEST(ColourWorldWithLibrary, ConvertsLikeTheLibraryAndChecksColourSpaces) {
     EXPECT_NE(converted, image);
     world.release();
     EXPECT_FALSE(world.apply(converted.data(), 64, 5));
+}
+
+TEST(ColourWorldWithLibrary, AProfileTheTransformCannotUseIsReported) {
+    // sRGB relabelled as a device link: an RGB profile that cannot be a
+    // destination.
+    zel::test::TempDir dir;
+    std::ifstream in(kSrgb, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 128u);
+    bytes.replace(12, 4, "link");
+    const std::string link = (dir / "link.icc").string();
+    std::ofstream(link, std::ios::binary) << bytes;
+
+    const zel::ColourEntryPoints library = realLibrary();
+    std::mutex lock;
+    ColourWorld world(library, lock);
+    EXPECT_EQ(world.configure(kSrgb, link.c_str(), 0, zel::ChannelTables{}), 1005);
+    EXPECT_FALSE(world.present());
 }
 
 } // namespace

@@ -43,8 +43,9 @@ struct ColourDouble {
     static inline int matched = 0;
     static inline int world = 0;
     static inline int outComponents = 3;
+    static inline int status = 0;  // what the library's conversions return
 
-    static void reset() { opened = closed = disposed = matched = world = 0, outComponents = 3; }
+    static void reset() { opened = closed = disposed = matched = world = status = 0, outComponents = 3; }
 
     static ColourEntryPoints entryPoints() {
         ColourEntryPoints e;
@@ -67,6 +68,7 @@ struct ColourDouble {
         e.getNumsOfOutPixComp = [](int) { return outComponents; };
         e.matchPixelMap = [](int, const SDKCMPixelMap* s, SDKCMPixelMap*) {
             ++matched;
+            if (status != 0) return status;
             for (std::size_t i = 0; i < std::size_t{s->width} * s->rows * 3; ++i) s->data[i] ^= 0xFF;
             return 0;
         };

@@ -71,8 +71,22 @@ ResultCode ColourWorld::buildLocked(int inputChannels, int outputChannels, const
                                                  const_cast<std::uint8_t*>(tableBlock));
     library_.closeProfile(&source);
     library_.closeProfile(&destination);
+    if (world == 0) return kResultNoMemory;
+    // The library hands out a world even when it could not use a profile or
+    // build the transform, and would then leave every page unconverted. One
+    // pixel converted now tells: such a world is disposed and reported, so a
+    // page never prints silently without the colour matching asked for.
+    std::uint8_t pixel[3] = {0, 0, 0};
+    const SDKCMPixelMap probe{1, 1, 3, 3, pixel};
+    SDKCMPixelMap probeOut{1, 1, 3, 3, pixel};
+    const int status = library_.matchPixelMap(world, &probe, &probeOut);
+    if (status != SDKCM_OK) {
+        library_.disposeColorWorld(world);
+        return status == SDKCM_SOURCE_FAILED || status == SDKCM_DESTINATION_FAILED ? kResultFileError
+                                                                                   : kResultNoMemory;
+    }
     world_ = world;
-    return world != 0 ? kResultOk : kResultNoMemory;
+    return kResultOk;
 }
 
 void ColourWorld::release(bool dispose) {

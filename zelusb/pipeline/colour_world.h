@@ -51,7 +51,8 @@ public:
     // Builds the world from the stored paths. Any existing world is disposed
     // first. Codes: 1003 library not bound, 1006 a path empty or a colour
     // space that does not fit the channel count ("RGB " for 3, "CMYK" for 4),
-    // 1005 a profile that cannot be opened, 1000 no world returned, else 0.
+    // 1005 a profile that cannot be opened or that the library cannot use in
+    // the transform, 1000 no world returned or no transform built, else 0.
     ResultCode build(int inputChannels, int outputChannels, const std::uint8_t* tableBlock, std::uint16_t intent);
 
     // Forgets the world; `dispose` says whether to dispose it in the library
