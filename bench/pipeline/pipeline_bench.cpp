@@ -13,7 +13,7 @@
 //                     page (every colour new to it), photographs
 //   icc_next_page     the same page again through the same world
 //   sheet2_seams      a two-panel sheet: two panels collected, seam
-//                     correction, then the page converted
+//                     correction, then the sheet converted in place
 //   sharpen_row_*     the row kernel alone, baseline against AVX2
 // MB/s counts the page's bytes.
 #include <benchmark/benchmark.h>
@@ -193,7 +193,7 @@ void sheetWithSeams(benchmark::State& state, const Bytes& photo) {
         auto s = sheet.sheet();
         if (seams.run(s.data(), kWidth, kRows) != 0) state.SkipWithError("seam correction failed");
         p.converter.preparePage(kWidth, kRows);
-        p.converter.convert(s.data(), s.size(), false);
+        p.converter.convertInPlace(s.data(), s.size(), false);
     }
     finish(state);
 }

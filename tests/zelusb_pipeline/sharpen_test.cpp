@@ -120,6 +120,22 @@ TEST_F(Sharpen, WideRowsAreSentInRunsThatFitTheOutputBuffer) {
     EXPECT_EQ(converter.rowsProcessed(), rows + 1);
 }
 
+TEST_F(Sharpen, InPlaceConversionGivesTheSameBytes) {
+    const std::int32_t k[9] = {-5, -7, -3, -11, 190, -9, -2, -6, -4};
+    std::uint8_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(255 - i);
+    input.assign(table, nullptr, table);
+    output.assign(nullptr, table, nullptr);
+    open(k, 600, 700);  // 1,260,000 bytes: two chunks of the copying form
+    Bytes page = randomBytes(600 * 3 * 700, 14);
+    ASSERT_EQ(converter.convert(page.data(), page.size(), true), 0);
+    const Bytes copied = sink.received;
+    sink.received.clear();
+    open(k, 600, 700);
+    ASSERT_EQ(converter.convertInPlace(page.data(), page.size(), true), 0);
+    EXPECT_EQ(sink.received, copied);
+}
+
 TEST_F(Sharpen, AFailedPassStopsTheFilter) {
     const std::int32_t k[9] = {0, -10, 0, -10, 140, -10, 0, -10, 0};
     open(k, 4, 8);

@@ -22,22 +22,38 @@ void PageConverter::preparePage(std::uint32_t width, std::uint32_t printLength) 
 ResultCode PageConverter::convert(const std::uint8_t* data, std::size_t length, bool swapped) {
     if (!data || length == 0) return kResultOk;
     const std::size_t r = rowBytes();
-    if (r == 0 || length % r != 0) return sink_.send(data, length) == kResultOk ? kResultOk : kResultPrinterIo;
+    if (r == 0 || length % r != 0) return sendUnprocessed(data, length);
     const std::size_t chunkRows = work_.size() / r;
     if (chunkRows == 0) return kResultParameterError;
     for (std::size_t done = 0; done < length;) {
         const std::size_t bytes = std::min(chunkRows * r, length - done);
         std::memcpy(work_.data(), data + done, bytes);
-        bool swap = swapped;
-        if (inputActive_) {
-            applyInputTables(work_.data(), bytes / 3, swap);
-            swap = false;
-        }
-        ResultCode code = kResultOk;
-        if (!processChunk(work_.data(), bytes, swap, code)) return kResultPrinterIo;
+        if (!convertChunk(work_.data(), bytes, swapped)) return kResultPrinterIo;
         done += bytes;
     }
     return kResultOk;
+}
+
+ResultCode PageConverter::convertInPlace(std::uint8_t* data, std::size_t length, bool swapped) {
+    if (!data || length == 0) return kResultOk;
+    const std::size_t r = rowBytes();
+    if (r == 0 || length % r != 0) return sendUnprocessed(data, length);
+    return convertChunk(data, length, swapped) ? kResultOk : kResultPrinterIo;
+}
+
+ResultCode PageConverter::sendUnprocessed(const std::uint8_t* data, std::size_t length) {
+    return sink_.send(data, length) == kResultOk ? kResultOk : kResultPrinterIo;
+}
+
+// Input tables, when active, put swapped pixels into R, G, B order on the
+// way, so the rest of the chunk's steps must not swap again.
+bool PageConverter::convertChunk(std::uint8_t* chunk, std::size_t bytes, bool swapped) {
+    if (inputActive_) {
+        applyInputTables(chunk, bytes / 3, swapped);
+        swapped = false;
+    }
+    ResultCode code = kResultOk;
+    return processChunk(chunk, bytes, swapped, code);
 }
 
 void PageConverter::applyInputTables(std::uint8_t* chunk, std::size_t pixels, bool swapped) const {

@@ -8,7 +8,8 @@
 // goes to the sink unprocessed; otherwise the rows are copied chunk by chunk
 // into the work buffer, the input tables are applied when active, and each
 // chunk goes through processChunk(). The work buffer belongs to the caller
-// and is reused for every chunk of every page.
+// and is reused for every chunk of every page. A finished panel sheet, which
+// nobody reads afterwards, is converted in place instead (convertInPlace).
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,10 @@ public:
     // stay sent).
     ResultCode convert(const std::uint8_t* data, std::size_t length, bool swapped);
 
+    // The same for rows the caller no longer needs (a finished panel
+    // sheet): converted where they lie, in one chunk, without the copy.
+    ResultCode convertInPlace(std::uint8_t* data, std::size_t length, bool swapped);
+
     // The per-chunk steps, for callers that fill the chunk themselves.
     void applyInputTables(std::uint8_t* chunk, std::size_t pixels, bool swapped) const;
     bool processChunk(std::uint8_t* chunk, std::size_t bytes, bool swapped, ResultCode& result);
@@ -55,6 +60,8 @@ public:
     std::size_t rowBytes() const { return std::size_t{width_} * 3; }
 
 private:
+    ResultCode sendUnprocessed(const std::uint8_t* data, std::size_t length);
+    bool convertChunk(std::uint8_t* chunk, std::size_t bytes, bool swapped);
     ResultCode passFiltered(std::uint8_t* rows, std::size_t bytes);
 
     PageSettings settings_;
