@@ -79,6 +79,17 @@ TEST(PanelSheet, ReusedSheetsAreWhiteAgainWhereNoPanelLies) {
     EXPECT_EQ(rowValues(sheet.sheet(), 3), runs({{3, 9}, {4, 255}, {3, 9}}));
 }
 
+TEST(PanelSheet, APanelOfAnotherSizeStartsANewSheet) {
+    zel::PanelSheet sheet;
+    const zel::PanelSheet::Geometry small{3, 2, 1, 5, 2}, large{3, 6, 2, 14, 2};
+    const Bytes a = panel(3, 2, 1), b = panel(3, 6, 2), c = panel(3, 6, 3);
+    EXPECT_EQ(sheet.add(small, a.data(), a.size()), Outcome::Collected);
+    EXPECT_EQ(sheet.add(large, b.data(), b.size()), Outcome::Collected);
+    EXPECT_EQ(sheet.collectedBytes(), b.size());
+    ASSERT_EQ(sheet.add(large, c.data(), c.size()), Outcome::Complete);
+    EXPECT_EQ(rowValues(sheet.sheet(), 3), runs({{6, 3}, {2, 255}, {6, 2}}));
+}
+
 TEST(PanelSheet, APanelOfAnyOtherLengthIsRefusedAndCollectsNothing) {
     const zel::PanelSheet::Geometry g{5, 4, 2, 10, 2};
     zel::PanelSheet sheet;

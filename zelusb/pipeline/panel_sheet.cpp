@@ -6,6 +6,15 @@
 
 namespace zel {
 
+namespace {
+
+bool sameGeometry(const PanelSheet::Geometry& a, const PanelSheet::Geometry& b) {
+    return a.width == b.width && a.panelHeight == b.panelHeight && a.gap == b.gap &&
+           a.printLength == b.printLength && a.panels == b.panels;
+}
+
+} // namespace
+
 // A fresh sheet: the gaps between the slots and the rows below the stack are
 // whitened; the slots themselves are filled by the panels.
 bool PanelSheet::startSheet(const Geometry& g) {
@@ -29,7 +38,13 @@ bool PanelSheet::startSheet(const Geometry& g) {
 PanelSheet::Outcome PanelSheet::add(const Geometry& g, const std::uint8_t* data, std::size_t length) {
     const std::size_t panel = std::size_t{g.width} * g.panelHeight * 3;
     if (!data || panel == 0 || length != panel || (g.panels != 2 && g.panels != 3)) return Outcome::WrongLength;
-    if (collected_ == 0 && !startSheet(g)) return Outcome::NoMemory;
+    // Panels of another size than the sheet's first one (the image format
+    // changed in between) would not fit its slots: they start a new sheet.
+    if (collected_ != 0 && !sameGeometry(g, geometry_)) collected_ = 0;
+    if (collected_ == 0) {
+        if (!startSheet(g)) return Outcome::NoMemory;
+        geometry_ = g;
+    }
     // Slot from the top: the first panel takes the bottom slot.
     const std::size_t slot = g.panels - 1 - collected_ / panel;
     const std::size_t offset = slot * std::size_t{g.width} * (std::size_t{g.panelHeight} + g.gap) * 3;

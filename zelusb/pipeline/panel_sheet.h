@@ -55,6 +55,7 @@ private:
     bool startSheet(const Geometry& g);
 
     std::vector<std::uint8_t> sheet_;
+    Geometry geometry_{};  // of the sheet being collected
     std::size_t sheetBytes_ = 0;
     std::size_t collected_ = 0;
 };
