@@ -2,9 +2,8 @@
 // above, the row itself and the row below; each has one white pixel of margin
 // on both sides, so `above[-pixelBytes]` and `above[bytes - 1 + pixelBytes]`
 // are readable. Each byte is v = sum of coefficient x neighbour of the same
-// channel, v / 100 truncated toward zero, clamped to 0..255. The sums wrap
-// at 32 bits like the printer-side arithmetic they follow, so any kernel is
-// safe. Kernels without corner taps use the five-tap cross. An AVX2 build of
+// channel, v / 100 truncated toward zero, clamped to 0..255. The sums are
+// 32-bit and wrap instead of overflowing, so any kernel is safe. Kernels without corner taps use the five-tap cross. An AVX2 build of
 // the same loops is chosen at run time where the processor has it (about
 // four times faster); both give identical bytes.
 #pragma once
