@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "colorxform.h"
 #include "jpeg_image.h"
+#include "linked_colour_library.h"
 #include "zelusb/pipeline/page_converter.h"
 #include "zelusb/pipeline/panel_sheet.h"
 #include "zelusb/pipeline/seam_correction.h"
@@ -49,25 +49,11 @@ public:
     }
 };
 
-zel::ColourEntryPoints colourLibrary() {
-    zel::ColourEntryPoints e;
-    e.loaded = true;
-    e.openProfile = &SDKCMOpenProfile;
-    e.closeProfile = &SDKCMCloseProfile;
-    e.getProfileHeader = &SDKCMGetProfileHeader;
-    e.createColorWorld = &SDKCMCreateColorWorld;
-    e.disposeColorWorld = &SDKCMDisposeColorWorld;
-    e.getNumsOfInPixComp = &SDKCMGetNumsOfInPixComp;
-    e.getNumsOfOutPixComp = &SDKCMGetNumsOfOutPixComp;
-    e.matchPixelMap = &SDKCMMatchPixelMap;
-    return e;
-}
-
 // The session's settings and buffers, kept across pages like a session keeps them.
 struct Pipeline {
     zel::ChannelTables input, output;
     zel::MtfKernel kernel;
-    zel::ColourEntryPoints library = colourLibrary();
+    zel::ColourEntryPoints library = zel::test::linkedColourLibrary();
     std::mutex lock;
     zel::ColourWorld world{library, lock};
     NullSink sink;

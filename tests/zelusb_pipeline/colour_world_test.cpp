@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "linked_colour_library.h"
 #include "pipeline_fixtures.h"
 #include "support/temp_dir.h"
 #include "zelusb/pipeline/colour_world.h"
@@ -103,21 +104,6 @@ TEST(ColourWorldTableBlock, CarriesTheOutputTablesInItsMiddleThree) {
     }
 }
 
-// The real library, bound here by linking rather than by name.
-zel::ColourEntryPoints realLibrary() {
-    zel::ColourEntryPoints e;
-    e.loaded = true;
-    e.openProfile = &SDKCMOpenProfile;
-    e.closeProfile = &SDKCMCloseProfile;
-    e.getProfileHeader = &SDKCMGetProfileHeader;
-    e.createColorWorld = &SDKCMCreateColorWorld;
-    e.disposeColorWorld = &SDKCMDisposeColorWorld;
-    e.getNumsOfInPixComp = &SDKCMGetNumsOfInPixComp;
-    e.getNumsOfOutPixComp = &SDKCMGetNumsOfOutPixComp;
-    e.matchPixelMap = &SDKCMMatchPixelMap;
-    return e;
-}
-
 constexpr const char* kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
 constexpr const char* kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
@@ -125,7 +111,7 @@ constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc
 TEST(ColourWorldWithLibrary, ConvertsLikeTheLibraryAndChecksColourSpaces) {
     for (const char* p : {kSrgb, kAdobeRgb, kCmyk})
         ASSERT_TRUE(std::filesystem::exists(p)) << p << " missing: scripts/install-deps installs it";
-    const zel::ColourEntryPoints library = realLibrary();
+    const zel::ColourEntryPoints library = zel::test::linkedColourLibrary();
     std::mutex lock;
     ColourWorld world(library, lock);
     zel::ChannelTables output;
@@ -158,7 +144,7 @@ TEST(ColourWorldWithLibrary, AProfileTheTransformCannotUseIsReported) {
     const std::string link = (dir / "link.icc").string();
     std::ofstream(link, std::ios::binary) << bytes;
 
-    const zel::ColourEntryPoints library = realLibrary();
+    const zel::ColourEntryPoints library = zel::test::linkedColourLibrary();
     std::mutex lock;
     ColourWorld world(library, lock);
     EXPECT_EQ(world.configure(kSrgb, link.c_str(), 0, zel::ChannelTables{}), 1005);
