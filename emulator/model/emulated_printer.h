@@ -41,6 +41,10 @@ public:
     // Records a printer error: status byte 0x11 with category and detail,
     // and a new entry at the top of the error log.
     void raiseError(std::uint8_t category, std::uint8_t detail);
+    // A new entry at the top of the error log, without a printer error.
+    void logError(std::uint8_t category, std::uint8_t detail);
+    // A job without page data (see PrinterModel::addJob).
+    bool addJob(std::uint8_t printId, std::uint16_t copies, SteadyTime now);
     // Ends a data phase early (its job is cancelled); false when none runs.
     bool abortDataPhase(SteadyTime now);
     bool inDataPhase() const { return data_ != nullptr; }
@@ -56,7 +60,6 @@ private:
     static const std::vector<Command>& commands();
 
     Messages execute(const CommandPacket& packet, SteadyTime now);
-    std::vector<Reply> applyFaults(Messages messages);
 
     AnswerHeader header() const;
     std::uint8_t statusByte() const;

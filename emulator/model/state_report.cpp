@@ -38,18 +38,31 @@ std::string mediaCode(std::uint8_t code) {
     return s;
 }
 
-void addFaults(std::string& out, const AnswerFaults& f) {
-    if (!f.any()) {
+void addFaults(std::string& out, const AnswerFaults& faults) {
+    if (!faults.any()) {
         out += "answer faults: none\n";
         return;
     }
     out += "answer faults:";
-    if (f.errorCount)
-        add(out, " error answer class 0x%02X (category %u, detail %u) x%u;", f.errorClass, f.errorCategory,
-            f.errorDetail, f.errorCount);
-    if (f.dropCount) add(out, " drop x%u;", f.dropCount);
-    if (f.badLengthCount) add(out, " length %+d x%u;", f.lengthDelta, f.badLengthCount);
-    if (f.delayCount) add(out, " delay %u ms x%u;", f.delayMs, f.delayCount);
+    for (const AnswerFault& f : faults.pending()) {
+        switch (f.kind) {
+        case FaultKind::ErrorAnswer:
+            add(out, " error answer class 0x%02X (category %u, detail %u)", f.value, f.category, f.detail);
+            break;
+        case FaultKind::Drop: out += " drop"; break;
+        case FaultKind::BadLength: add(out, " length %+d", f.value); break;
+        case FaultKind::Delay: add(out, " delay %d ms", f.value); break;
+        case FaultKind::Payload: add(out, " payload %+d", f.value); break;
+        case FaultKind::CountField: add(out, " count field %d", f.value); break;
+        case FaultKind::JobState: add(out, " job state 0x%04X", f.value); break;
+        case FaultKind::DropBlocks: add(out, " drop blocks from %u", f.block); break;
+        case FaultKind::ShortBlock: add(out, " block %u cut to %d bytes", f.block, f.value); break;
+        case FaultKind::BlockCount: add(out, " block %u count byte %d", f.block, f.value); break;
+        }
+        add(out, " x%u", f.count);
+        if (f.skip) add(out, " after %u commands", f.skip);
+        out += ";";
+    }
     out += "\n";
 }
 
