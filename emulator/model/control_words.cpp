@@ -72,6 +72,7 @@ std::string setting(PrinterModel& model, int printer, const Words& w) {
     if (name == "print-time") s.printTimeMs = msArg(w[2]);
     else if (name == "rewrite-time") s.rewriteTimeMs = msArg(w[2]);
     else if (name == "diag-time") s.diagnosisTimeMs = msArg(w[2]);
+    else if (name == "data-timeout") s.dataTimeoutMs = msArg(w[2]);
     else if (name == "block-size") s.blockSize = static_cast<std::uint16_t>(number(w[2], 1, wire::kMaxDataBlockBytes));
     else if (name == "preprint-bytes") s.prePrintBytes = static_cast<std::uint16_t>(number(w[2], 0, 0xFFFF));
     else if (name == "byte70") s.statusByte70 = byteArg(w[2]);

@@ -71,6 +71,10 @@ Settings
   set print-time MS         printing time per copy
   set rewrite-time MS       how long status "7" lasts after a program update with reset
   set diag-time MS          how long a self-diagnosis runs
+  set data-timeout MS       a data phase that gets no bytes for MS milliseconds ends
+                            (incomplete, a page's job is cancelled), so a command
+                            sent without its data is not taken as data; 0 (the
+                            default): data phases wait for their bytes
   set block-size N          data bytes per data block after a size answer (1..510)
   set preprint-bytes N      bytes of pre-print data
   set byte70 V              status answer byte 70

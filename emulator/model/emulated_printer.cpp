@@ -57,6 +57,7 @@ std::vector<Reply> EmulatedPrinter::transfer(const std::uint8_t* data, std::size
     std::size_t offset = 0;
     while (data_ && offset < size) {
         offset += data_->take(data + offset, size - offset);
+        lastData_ = now;
         if (data_->complete()) finishDataPhase(now);
     }
     if (offset == size) return {};
@@ -124,6 +125,8 @@ void EmulatedPrinter::advance(SteadyTime now) {
         activateFirmware();
     }
     if (state_.diagnosis.running && now >= state_.diagnosis.until) state_.diagnosis.running = false;
+    const std::chrono::milliseconds dataTimeout(state_.settings.dataTimeoutMs);
+    if (data_ && dataTimeout.count() > 0 && now - lastData_ >= dataTimeout) abortDataPhase(now);
 }
 
 PrinterState EmulatedPrinter::snapshot(SteadyTime now) {
@@ -172,6 +175,7 @@ unsigned EmulatedPrinter::nextCaptureNumber(CaptureRecord::Kind kind) const {
 void EmulatedPrinter::startDataPhase(CaptureRecord record, std::size_t keepLimit, SteadyTime now) {
     record.number = nextCaptureNumber(record.kind);
     data_ = std::make_unique<DataPhase>(std::move(record), captureDir_, keepLimit);
+    lastData_ = now;
     if (data_->complete()) finishDataPhase(now);
 }
 

@@ -30,7 +30,8 @@ public:
     // Returns the messages to send back to the connection that sent it.
     std::vector<Reply> transfer(const std::uint8_t* data, std::size_t size, SteadyTime now);
 
-    // Moves printing, rewriting and self-diagnosis on to `now`.
+    // Moves printing, rewriting and self-diagnosis on to `now`, and ends a
+    // data phase that waited longer than the data time-out for its bytes.
     void advance(SteadyTime now);
 
     // A copy of the state at `now`, with the data phase in progress.
@@ -119,6 +120,7 @@ private:
     PrinterState state_;
     std::filesystem::path captureDir_;
     std::unique_ptr<DataPhase> data_;
+    SteadyTime lastData_{};   // when the data phase started or last took bytes
     std::uint64_t dataJob_ = 0;  // sequence number of the job whose page is arriving
 };
 

@@ -132,9 +132,11 @@ std::string describePrinter(const PrinterState& s, SteadyTime now) {
     add(out, "operation button %u, LED flashes %u, resets %u, dumps %u, EEPROM backup %s, maintenance %s\n",
         s.operationButton, s.ledFlashes, s.resets, s.dumps, s.eepromBackup.empty() ? "none" : "stored",
         s.maintenancePermitted ? "permitted" : "not permitted");
-    add(out, "settings: print time %u ms, rewrite time %u ms, diagnosis time %u ms, block size %u, pre-print %u bytes\n",
-        s.settings.printTimeMs, s.settings.rewriteTimeMs, s.settings.diagnosisTimeMs, s.settings.blockSize,
-        s.settings.prePrintBytes);
+    add(out,
+        "settings: print time %u ms, rewrite time %u ms, diagnosis time %u ms, data time-out %u ms, block size %u, "
+        "pre-print %u bytes\n",
+        s.settings.printTimeMs, s.settings.rewriteTimeMs, s.settings.diagnosisTimeMs, s.settings.dataTimeoutMs,
+        s.settings.blockSize, s.settings.prePrintBytes);
     add(out, "captures: %zu (see \"captures\")\n", s.captures.size());
     return out;
 }

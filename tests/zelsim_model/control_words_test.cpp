@@ -189,6 +189,27 @@ TEST(ControlWords, JobIsRefusedWhenBothRecordsAreActive) {
     EXPECT_EQ(status[53], 0x11);  // waiting
 }
 
+TEST(ControlWords, DataTimeoutEndsADataPhaseThatGetsNoBytes) {
+    ManualClock clock;
+    PrinterModel model(ModelOptions{}, clock.function());
+    EXPECT_EQ(model.onControl(0, {"set", "data-timeout", "100"}), "data-timeout = 100\n");
+    const Bytes download16{0x01, 0x80, 0x05, 0x00, 0x01, 0x00, 0x40, 0x10, 0x00};
+    EXPECT_EQ(send(model, download16), std::vector<Bytes>{ok()});
+    clock.advance(std::chrono::milliseconds(60));
+    EXPECT_TRUE(send(model, Bytes(12, 0xC2)).empty());
+    clock.advance(std::chrono::milliseconds(60));
+    EXPECT_TRUE(send(model, kGetStatus).empty());  // still data: the last 4 bytes
+    EXPECT_TRUE(model.state(0).captures.at(0).complete);
+
+    EXPECT_EQ(send(model, download16), std::vector<Bytes>{ok()});
+    EXPECT_TRUE(send(model, Bytes(4, 0xC2)).empty());
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(send(model, kGetStatus).at(0).size(), 80u);
+    const CaptureRecord second = model.state(0).captures.at(1);
+    EXPECT_FALSE(second.complete);
+    EXPECT_EQ(second.received, 4u);
+}
+
 TEST(ControlWords, UnknownPrinterIsRefused) {
     PrinterModel model(ModelOptions{});
     EXPECT_THROW(model.onControl(1, {"show"}), std::invalid_argument);
@@ -201,7 +222,7 @@ TEST(ControlWords, HelpListsEveryWord) {
     EXPECT_EQ(help, kControlWordsHelp);
     for (const char* word : {"show", "captures", "media", "universal", "status", "error", "ready", "mode", "standby",
                              "busy", "delay", "drop", "badlength", "errorclass", "faults clear", "clear", "set print-time",
-                             "set rewrite-time", "set diag-time", "set block-size", "set preprint-bytes", "abort", "payload",
+                             "set rewrite-time", "set diag-time", "set data-timeout", "set block-size", "set preprint-bytes", "abort", "payload",
                              "count", "jobstate", "blocks N drop", "blocks N short", "blocks N count", "after K",
                              "errorlog clear", "errorlog add", "job PRINTID"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
