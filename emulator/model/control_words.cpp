@@ -178,7 +178,8 @@ std::string fault(PrinterModel& model, int printer, const Words& w, unsigned ski
         } else {
             bad("expected: blocks N drop|short|count BLOCK [VALUE]");
         }
-        text = "data blocks from block " + w[3] + ": " + w[2];
+        text = "size answers: data block " + w[3] +
+               (w[2] == "drop" ? " and the later ones dropped" : w[2] == "short" ? " cut short" : " count byte " + w[4]);
     } else {
         return {};
     }
