@@ -213,6 +213,10 @@ std::string runControlWords(PrinterModel& model, int printer, const Words& w) {
         arity(w, 1, 1);
         return describeCaptures(model.state(printer));
     }
+    if (verb == "eeprom") {
+        arity(w, 1, 1);
+        return describeEeprom(model.state(printer));
+    }
     if (verb == "media") return media(model, printer, w);
     if (verb == "universal") return universal(model, printer, w);
     if (verb == "set") return setting(model, printer, w);

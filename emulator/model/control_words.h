@@ -18,6 +18,8 @@ Inspect
                             bytes, error, clock, job records, data phase, answer
                             faults, firmware, counters, stored settings
   captures                  pages and firmware received, with their files and CRC-32
+  eeprom                    the 256 EEPROM bytes and the backup block last sent
+                            with Set EEPROM Backup Parameter, in hexadecimal
   media                     the media list
   universal                 the canned answers of the universal command
   help                      this text

@@ -160,6 +160,21 @@ std::string describeCaptures(const PrinterState& s) {
     return out;
 }
 
+std::string describeEeprom(const PrinterState& s) {
+    auto lines = [](std::string& out, const std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t at = 0; at < size; at += 32) {
+            const std::size_t n = std::min<std::size_t>(32, size - at);
+            add(out, "  %02zX: %s\n", at, hexBytes(Bytes(bytes + at, bytes + at + n)).c_str());
+        }
+    };
+    std::string out = "EEPROM:\n";
+    lines(out, s.eeprom.data(), s.eeprom.size());
+    if (s.eepromBackup.empty()) return out + "EEPROM backup: none\n";
+    out += "EEPROM backup:\n";
+    lines(out, s.eepromBackup.data(), s.eepromBackup.size());
+    return out;
+}
+
 std::string describeMedia(const std::vector<MediaEntry>& media) {
     if (media.empty()) return "no media\n";
     std::string out;

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Words{"media", "add", "1", "2"}, Words{"media", "add", "0x41", "10", "10", "1"},
                       Words{"media", "add", "0x41", "0", "10", "0"}, Words{"universal", "ABC", "00"},
                       Words{"universal", "01", "zz"}, Words{"universal", "01", "fill", "70000"},
-                      Words{"universal", "01", "flil", "3"}, Words{"show", "more"}, Words{"after", "1"},
+                      Words{"universal", "01", "flil", "3"}, Words{"show", "more"}, Words{"eeprom", "1"}, Words{"after", "1"},
                       Words{"after", "x", "drop", "1"}, Words{"after", "1", "status", "1"}, Words{"after", "1", "drop"},
                       Words{"payload", "1", "1001"}, Words{"count", "1", "70000"}, Words{"jobstate", "1"},
                       Words{"blocks", "1", "drop", "0"}, Words{"blocks", "1", "short", "1", "2"},
@@ -210,6 +210,20 @@ TEST(ControlWords, DataTimeoutEndsADataPhaseThatGetsNoBytes) {
     EXPECT_EQ(second.received, 4u);
 }
 
+TEST(ControlWords, EepromShowsTheEepromAndTheBackupBlock) {
+    PrinterModel model(ModelOptions{});
+    std::string eeprom = model.onControl(0, {"eeprom"});
+    EXPECT_EQ(eeprom.substr(0, 79), "EEPROM:\n  00: A5A4A7A6A1A0A3A2ADACAFAEA9A8ABAAB5B4B7B6B1B0B3B2BDBCBFBEB9B8BBBA\n");
+    EXPECT_NE(eeprom.find("\nEEPROM backup: none\n"), std::string::npos);
+    Bytes block(256);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(255 - i);
+    EXPECT_EQ(send(model, concat({{0x0F, 0x40, 0x00, 0x01}, block})), std::vector<Bytes>{ok()});
+    eeprom = model.onControl(0, {"eeprom"});
+    EXPECT_NE(eeprom.find("EEPROM backup:\n  00: FFFEFDFC"), std::string::npos) << eeprom;
+    EXPECT_NE(eeprom.find("\n  E0: 1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050403020100\n"),
+              std::string::npos);
+}
+
 TEST(ControlWords, UnknownPrinterIsRefused) {
     PrinterModel model(ModelOptions{});
     EXPECT_THROW(model.onControl(1, {"show"}), std::invalid_argument);
@@ -224,7 +238,7 @@ TEST(ControlWords, HelpListsEveryWord) {
                              "busy", "delay", "drop", "badlength", "errorclass", "faults clear", "clear", "set print-time",
                              "set rewrite-time", "set diag-time", "set data-timeout", "set block-size", "set preprint-bytes", "abort", "payload",
                              "count", "jobstate", "blocks N drop", "blocks N short", "blocks N count", "after K",
-                             "errorlog clear", "errorlog add", "job PRINTID"})
+                             "errorlog clear", "errorlog add", "job PRINTID", "eeprom"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
