@@ -146,7 +146,8 @@ std::string fault(PrinterModel& model, int printer, const Words& w, unsigned ski
     } else if (verb == "badlength" || verb == "payload") {
         arity(w, 3, 3);
         f.kind = verb == "badlength" ? FaultKind::BadLength : FaultKind::Payload;
-        f.value = static_cast<int>(number(w[2], -1000, 1000));
+        const long long limit = verb == "badlength" ? 1000 : 0xFFFF;
+        f.value = static_cast<int>(number(w[2], -limit, limit));
         text = verb == "badlength" ? "answers are " + w[2] + " bytes off their length"
                                    : "answers carry " + w[2] + " payload bytes more";
     } else if (verb == "errorclass") {

@@ -44,8 +44,9 @@ used up by them; "faults clear" forgets them)
   badlength N DELTA         the answers carry DELTA extra zero bytes (DELTA negative:
                             lack -DELTA bytes); their length field is unchanged
   payload N DELTA           the answers carry DELTA more payload bytes (continuing
-                            "payload byte i is i mod 256"), or -DELTA fewer, and
-                            their payload-length field tells the new length
+                            "payload byte i is i mod 256"), or -DELTA fewer (DELTA
+                            up to 65535), and their payload-length field tells
+                            the new length
   errorclass N CLASS [CATEGORY DETAIL]
                             do not carry out the commands; answer each with an
                             error answer of class CLASS (and category, detail)
