@@ -21,29 +21,33 @@ void HeatCompensation::configure(const ImageFxSettings& settings, int plane) {
                    : mul32(settings.ceilingFactor[plane], settings.ceilingBase[plane]) >> 10;
     step_ = 0;
     accumulated_ = 0;
+    refreshLoss();
 }
 
-void HeatCompensation::apply(std::int16_t* energy, const std::uint8_t* levels, std::int32_t firstColumn,
-                             std::int32_t count) {
+void HeatCompensation::refreshLoss() {
+    for (int level = 0; level < 256; ++level) loss_[level] = mul32(weight_[level], step_) >> 10;
+}
+
+void HeatCompensation::apply(const LineKernels& kernels, std::int16_t* energy, const std::uint8_t* levels,
+                             std::int32_t firstColumn, std::int32_t count) {
     std::array<std::uint32_t, 4> sums{};
     const std::int64_t quarter = quarterWidth_;
     const std::int64_t end = std::int64_t{firstColumn} + count;
     for (int q = 0; q < 4; ++q) {
         const std::int64_t from = std::max<std::int64_t>(q * quarter, firstColumn) - firstColumn;
         const std::int64_t to = std::min<std::int64_t>((q + 1) * quarter, end) - firstColumn;
-        for (std::int64_t x = from; x < to; ++x) {
-            const std::int32_t e = energy[x];
-            sums[q] += static_cast<std::uint32_t>(e);
-            const std::int32_t loss = mul32(weight_[levels[x]], step_) >> 10;
-            energy[x] = static_cast<std::int16_t>(std::max(0, sub32(e, loss)));
-        }
+        if (from < to)
+            sums[q] = kernels.compensateHeat(energy + from, levels + from, loss_.data(), static_cast<std::int32_t>(to - from));
     }
     const std::uint32_t threshold = trigger_ / 4;
     if (std::any_of(sums.begin(), sums.end(), [&](std::uint32_t s) { return s >= threshold; }))
         accumulated_ += sums[0] + sums[1] + sums[2] + sums[3];
     if (limited_ && accumulated_ > limit_) {
         accumulated_ -= limit_;
-        if (step_ < ceiling_) ++step_;
+        if (step_ < ceiling_) {
+            ++step_;
+            refreshLoss();
+        }
     }
 }
 

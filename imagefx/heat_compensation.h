@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "imagefx.h"
+#include "imagefx/line_kernels.h"
 
 namespace zel::imagefx {
 
@@ -25,10 +26,15 @@ public:
 
     // One line. `energy` and `levels` point at column `firstColumn` of the
     // `count` columns present (the columns on the head line).
-    void apply(std::int16_t* energy, const std::uint8_t* levels, std::int32_t firstColumn, std::int32_t count);
+    void apply(const LineKernels& kernels, std::int16_t* energy, const std::uint8_t* levels, std::int32_t firstColumn,
+               std::int32_t count);
 
 private:
+    // loss_[level] = (heat weight x H) >> 10, refreshed when H changes.
+    void refreshLoss();
+
     std::array<std::uint16_t, 256> weight_{};
+    std::array<std::int32_t, 256> loss_{};
     std::uint32_t quarterWidth_ = 0;
     bool limited_ = false;
     std::uint32_t limit_ = 0;

@@ -16,7 +16,6 @@ constexpr std::int16_t kCellsMode = IMAGEFX_TEXTURE_CELLS_2X2;
 } // namespace
 
 void ImageEngine::process(const std::uint8_t* input, short* output, const ImageFxSettings& settings) {
-    settings_ = &settings;
     geometry_ = HeadGeometry::make(settings.width, settings.headWidth, settings.xOffset);
     energy_.fill(0);
     random_.reset();
@@ -29,13 +28,13 @@ void ImageEngine::process(const std::uint8_t* input, short* output, const ImageF
         const std::span<const std::uint8_t> bytes =
             planeBytes ? std::span(input + plane * planeBytes, planeBytes) : std::span<const std::uint8_t>();
         ByteRows image(bytes, ByteRows::Bytes::AsStored, geometry_, rows);
-        runPlane(plane, image, Ring::ShiftEveryLine, output + plane * planeValues);
+        runPlane(settings, plane, image, Ring::ShiftEveryLine, output + plane * planeValues);
     }
 
     short* overcoat = output + kOvercoatPlane * planeValues;
     if (settings.texture == 0) {
         OvercoatRows uniform(static_cast<std::uint8_t>(settings.overcoatLevel), geometry_, rows);
-        runPlane(kOvercoatPlane, uniform, Ring::ShiftEveryLine, overcoat);
+        runPlane(settings, kOvercoatPlane, uniform, Ring::ShiftEveryLine, overcoat);
         return;
     }
     const std::span<const std::uint8_t> pattern = settings.textureMode == kMatteMode
@@ -43,7 +42,7 @@ void ImageEngine::process(const std::uint8_t* input, short* output, const ImageF
                                                       : std::span<const std::uint8_t>();
     if (!pattern.empty()) {
         ByteRows matte(pattern, ByteRows::Bytes::Inverted, geometry_, rows);
-        runPlane(kOvercoatPlane, matte, Ring::ShiftEveryLine, overcoat);
+        runPlane(settings, kOvercoatPlane, matte, Ring::ShiftEveryLine, overcoat);
         return;
     }
     std::array<std::uint8_t, 4> levels;
@@ -52,12 +51,11 @@ void ImageEngine::process(const std::uint8_t* input, short* output, const ImageF
     const bool cells = settings.textureMode == kCellsMode;
     TextureRows texture(random_, levels, cells ? TextureRows::Cells::TwoByTwo : TextureRows::Cells::SingleDots,
                         geometry_, rows);
-    runPlane(kOvercoatPlane, texture, cells && settings.texture == 1 ? Ring::HoldOnEvenLines : Ring::ShiftEveryLine,
+    runPlane(settings, kOvercoatPlane, texture, cells && settings.texture == 1 ? Ring::HoldOnEvenLines : Ring::ShiftEveryLine,
              overcoat);
 }
 
-void ImageEngine::runPlane(int plane, RowSource& source, Ring ring, short* output) {
-    const ImageFxSettings& s = *settings_;
+void ImageEngine::runPlane(const ImageFxSettings& s, int plane, RowSource& source, Ring ring, short* output) {
     sharpener_.configure(s, plane);
     const bool thermal = s.thermalModel != 0 && thermal_.configure(s, plane);
     heat_.configure(s, plane);
@@ -83,23 +81,17 @@ void ImageEngine::computeLine(int plane, bool thermal) {
     const std::int32_t count = g.visibleCount;
     if (count == 0) return;
     // Row pointers at the first visible column; index -1 and count are its neighbours.
-    const std::uint8_t* above = ring_[0] + 1;
-    const std::uint8_t* current = ring_[1] + 1;
-    const std::uint8_t* below = ring_[2] + 1;
+    const LineRows rows = {ring_[0] + 1, ring_[1] + 1, ring_[2] + 1};
     std::int16_t* energy = energy_.data() + g.firstVisibleDot();
 
-    sharpener_.energyLine(above, current, below, count, energy);
     if (thermal) {
-        const std::int16_t* lookAhead = nullptr;
-        if (plane != kOvercoatPlane) {
-            const std::uint8_t* next[4] = {ring_[3] + 1, ring_[4] + 1, ring_[5] + 1, ring_[6] + 1};
-            for (std::int32_t x = 0; x < count; ++x)
-                lookAhead_[x] = sharpener_.energyAt((next[0][x] + next[1][x] + next[2][x] + next[3][x]) >> 2);
-            lookAhead = lookAhead_.data();
-        }
-        thermal_.run(energy, current, lookAhead, g.firstVisibleDot(), count);
+        const std::uint8_t* next[4] = {ring_[3] + 1, ring_[4] + 1, ring_[5] + 1, ring_[6] + 1};
+        thermal_.run(*kernels_, rows, sharpener_, plane != kOvercoatPlane ? next : nullptr, energy,
+                     g.firstVisibleDot(), count);
+    } else {
+        kernels_->energyLine(rows, count, sharpener_.settings(), sharpener_.energyTable(), energy);
     }
-    heat_.apply(energy, current, g.firstVisible, count);
+    heat_.apply(*kernels_, energy, rows.current, g.firstVisible, count);
 }
 
 void ImageEngine::writeLine(short* output) const {

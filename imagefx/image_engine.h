@@ -17,6 +17,7 @@
 #include "imagefx/bsd_random.h"
 #include "imagefx/head_geometry.h"
 #include "imagefx/heat_compensation.h"
+#include "imagefx/line_kernels.h"
 #include "imagefx/line_ring.h"
 #include "imagefx/row_source.h"
 #include "imagefx/sharpener.h"
@@ -26,6 +27,10 @@ namespace zel::imagefx {
 
 class ImageEngine {
 public:
+    // The engine runs its lines with `kernels` (by default the fastest build
+    // this processor runs).
+    explicit ImageEngine(const LineKernels& kernels = lineKernels()) : kernels_(&kernels) {}
+
     // One call of ImageProcessing. `input` holds 3 x rows x W bytes and
     // `output` room for 4 x rows x HEADW values (either may be null when its
     // size is 0).
@@ -36,15 +41,14 @@ private:
     // texture row is printed on two lines.
     enum class Ring { ShiftEveryLine, HoldOnEvenLines };
 
-    void runPlane(int plane, RowSource& source, Ring ring, short* output);
+    void runPlane(const ImageFxSettings& settings, int plane, RowSource& source, Ring ring, short* output);
     void computeLine(int plane, bool thermal);
     void writeLine(short* output) const;
 
-    const ImageFxSettings* settings_ = nullptr;
+    const LineKernels* kernels_;
     HeadGeometry geometry_;
     LineRing ring_;
     std::array<std::int16_t, kHeadDots> energy_{};
-    std::array<std::int16_t, kHeadDots> lookAhead_{};
     Sharpener sharpener_;
     ThermalModel thermal_;
     HeatCompensation heat_;

@@ -5,13 +5,15 @@
 // The sharpened level of a pixel v with neighbours above, below, left, right:
 //   c = v + ((KY (S(v-above) + S(v-below)) + KX (S(v-left) + S(v-right))) >> 7),
 // cut to 255, raised to 1 when 0 or below, and 0 when v is 0. Its energy is
-// the plane's energy table at c (cut to 1023).
+// the plane's energy table at c (cut to 1023). The loops are the line
+// kernels' (line_kernels.h); this holds a plane's settings for them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "imagefx.h"
+#include "imagefx/line_kernels.h"
 
 namespace zel::imagefx {
 
@@ -21,26 +23,13 @@ public:
     // plane's energy table.
     void configure(const ImageFxSettings& settings, int plane);
 
-    // Energies of `count` (at most 2048) columns. The rows point at the first
-    // column; index -1 and `count` are its neighbours (0 outside the image).
-    void energyLine(const std::uint8_t* above, const std::uint8_t* current, const std::uint8_t* below,
-                    std::int32_t count, std::int16_t* energy);
-
-    // The energy table at a level (cut to 1023).
-    std::int16_t energyAt(int level) const { return energyTable_[level]; }
+    const SharpenSettings& settings() const { return settings_; }
+    // The energy table (cut to 1023), one 32-bit entry per level.
+    const std::int32_t* energyTable() const { return energyTable_.data(); }
 
 private:
-    // S(d); |d| < THR is d^2 < THR^2 for the differences of two levels.
-    std::int32_t deadZone(std::int32_t d) const { return (d < 0 ? -d : d) < threshold_ ? -d : d; }
-    void sharpenedLevels(const std::uint8_t* above, const std::uint8_t* current, const std::uint8_t* below,
-                         std::int32_t count);
-
-    std::array<std::int16_t, 256> energyTable_{};
-    std::array<std::uint8_t, 2048> levels_{};  // sharpened levels of one line
-    bool on_ = false;
-    std::int32_t kx_ = 0;
-    std::int32_t ky_ = 0;
-    std::int32_t threshold_ = 0;
+    std::array<std::int32_t, 256> energyTable_{};
+    SharpenSettings settings_;
 };
 
 } // namespace zel::imagefx

@@ -17,6 +17,8 @@
 #include <cstdint>
 
 #include "imagefx.h"
+#include "imagefx/line_kernels.h"
+#include "imagefx/sharpener.h"
 
 namespace zel::imagefx {
 
@@ -27,37 +29,25 @@ public:
     // the model cannot run for that plane.
     bool configure(const ImageFxSettings& settings, int plane);
 
-    // One line. `energy` and `levels` point at the first of `count` columns,
-    // which sit on dots firstDot ... firstDot + count - 1 (all within 0 ...
-    // 2047). `lookAhead` (null for the overcoat) holds the look-ahead value of
-    // each column.
-    void run(std::int16_t* energy, const std::uint8_t* levels, const std::int16_t* lookAhead,
-             std::int32_t firstDot, std::int32_t count);
+    // One line: the energies of the `count` columns of `rows` (through the
+    // sharpener), fed back from and added to the layers, then the exchange,
+    // the conduction and, when `next` (the four rows after the one below) is
+    // given, the look-ahead correction. The columns sit on dots firstDot ...
+    // firstDot + count - 1 (all within 0 ... 2047); `energy` points at the
+    // first of them.
+    void run(const LineKernels& kernels, const LineRows& rows, const Sharpener& sharpener,
+             const std::uint8_t* const* next, std::int16_t* energy, std::int32_t firstDot, std::int32_t count);
 
 private:
     static constexpr int kGuard = 2;
     static constexpr int kEntries = 2048 + 2 * kGuard;
     using Layer = std::array<std::int32_t, kEntries>;
 
-    void feedback(std::int16_t* energy, const std::uint8_t* levels, std::int32_t firstDot, std::int32_t count);
-    void exchange(std::int32_t firstDot, std::int32_t count);
-    void conduct(Layer& layer, std::int32_t half);
-    void correctLookAhead(std::int16_t* energy, const std::int16_t* lookAhead, std::int32_t firstDot,
-                          std::int32_t count) const;
-
     std::array<Layer, 3> layers_{};  // layers 1, 2, 3
     Layer slope_{};                  // scratch of the lateral conduction
-    std::array<std::int32_t, 2048> risingGain_{};   // scratch of the feedback: gains per column
-    std::array<std::int32_t, 2048> fallingGain_{};
-    std::array<std::int16_t, 256> rising_{};
-    std::array<std::int16_t, 256> falling_{};
-    std::int32_t k1_ = 0, k2_ = 0, k3_ = 0, k4_ = 0, k5_ = 0, k6_ = 0;
+    std::array<std::int32_t, 256> gains_{};  // rising and falling gain per level (see ThermalColumns)
+    ThermalColumns columns_;
     std::array<std::int32_t, 3> lateralHalf_{};  // h of layers 1, 2, 3
-    std::int32_t g_ = 0;
-    std::int32_t emax_ = 0;
-    int bits_ = 0;
-    std::int32_t lookAheadGain_ = 0;
-    std::int32_t lookAheadThreshold_ = 0;
 };
 
 } // namespace zel::imagefx
