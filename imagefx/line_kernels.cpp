@@ -9,7 +9,7 @@ namespace zel::imagefx {
 namespace {
 
 struct Supported {
-    std::array<const LineKernels*, 2> kernels{};
+    std::array<const LineKernels*, 3> kernels{};
     std::size_t count = 0;
 };
 
@@ -18,6 +18,8 @@ Supported findSupported() {
     s.kernels[s.count++] = &baseline::kLineKernels;
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) s.kernels[s.count++] = &avx2::kLineKernels;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        s.kernels[s.count++] = &avx512::kLineKernels;
     return s;
 }
 

@@ -78,5 +78,8 @@ extern const LineKernels kLineKernels;
 namespace avx2 {
 extern const LineKernels kLineKernels;
 }
+namespace avx512 {
+extern const LineKernels kLineKernels;
+}
 
 } // namespace zel::imagefx

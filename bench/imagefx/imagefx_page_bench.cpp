@@ -19,9 +19,6 @@ namespace {
 using namespace zel::imagefx;
 using namespace zel::imagefx::bench;
 
-constexpr double kGoalBytesPerSecond = 180e6;
-constexpr double kWireBytesPerSecond = 53e6;
-
 template <typename Process>
 void runPages(benchmark::State& state, Process process) {
     const ImageFxSettings settings = pageSettings();
@@ -32,28 +29,26 @@ void runPages(benchmark::State& state, Process process) {
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
-    const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(image.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    state.counters["x_goal"] = benchmark::Counter(bytes / kGoalBytesPerSecond, benchmark::Counter::kIsRate);
-    state.counters["x_wire"] = benchmark::Counter(bytes / kWireBytesPerSecond, benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
 void BM_Page_ImageProcessing(benchmark::State& state) {
     runPages(state, [](const unsigned char* in, short* out, const ImageFxSettings& s) { ImageProcessing(in, out, &s); });
-    state.SetLabel(std::string("kernels: ") + lineKernels().name);
+    state.SetLabel(std::string("kernels ") + lineKernels().name + "; goal 180 MB/s, USB wire 53 MB/s");
 }
-BENCHMARK(BM_Page_ImageProcessing)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Page_ImageProcessing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void pageWithKernels(benchmark::State& state, const LineKernels* kernels) {
     auto engine = std::make_unique<ImageEngine>(*kernels);
     runPages(state, [&](const unsigned char* in, short* out, const ImageFxSettings& s) { engine->process(in, out, s); });
+    state.SetLabel(kernels == &portableLineKernels() ? "reference" : "");
 }
 
 const bool registered = [] {
     for (const LineKernels* kernels : supportedLineKernels())
         benchmark::RegisterBenchmark((std::string("BM_Page_Engine/") + kernels->name).c_str(), pageWithKernels, kernels)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(3.0);
+            ->MinTime(2.0);
     return true;
 }();
 
