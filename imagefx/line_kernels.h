@@ -1,7 +1,7 @@
-// The per-line loops of the engine, built twice from one source
-// (line_kernels.inc): for baseline x86-64 and for AVX2. The table of the
-// build the processor can run is chosen once, at the first call; every
-// build gives the same results, bit for bit.
+// The per-line loops of the engine, built from one source (line_kernels.inc)
+// for baseline x86-64, for AVX2 and for AVX-512. The table of the fastest
+// build the processor runs is chosen once, at the first call; every build
+// gives the same results, bit for bit.
 //
 // IMAGEFX_KERNELS=portable in the environment forces the baseline build.
 #pragma once

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imagefx.h"
-#include "imagefx/image_engine.h"
+#include "imagefx/engine.h"
 #include "imagefx/line_kernels.h"
 #include "page_setup.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imagefx/line_kernels.h"
-#include "imagefx/sharpener.h"
+#include "imagefx/engine.h"
 #include "page_setup.h"
 
 namespace {

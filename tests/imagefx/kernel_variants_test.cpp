@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "imagefx/image_engine.h"
+#include "imagefx/engine.h"
 #include "imagefx/line_kernels.h"
 #include "imagefx/test_page.h"
 
