@@ -106,7 +106,8 @@ void HeatCompensation::apply(const LineKernels& kernels, std::int16_t* energy, c
         const std::int64_t from = std::max<std::int64_t>(q * quarter, firstColumn) - firstColumn;
         const std::int64_t to = std::min<std::int64_t>((q + 1) * quarter, end) - firstColumn;
         if (from < to)
-            sums[q] = kernels.compensateHeat(energy + from, levels + from, loss_.data(), static_cast<std::int32_t>(to - from));
+            sums[q] = kernels.compensateHeat(energy + from, levels + from, loss_.data(),
+                                             static_cast<std::int32_t>(to - from));
     }
     const std::uint32_t threshold = trigger_ / 4;
     if (std::any_of(sums.begin(), sums.end(), [&](std::uint32_t s) { return s >= threshold; }))
@@ -162,7 +163,8 @@ void ImageEngine::process(const std::uint8_t* input, short* output, const ImageF
     const bool cells = settings.textureMode == kCellsMode;
     TextureRows texture(random_, levels, cells ? TextureRows::Cells::TwoByTwo : TextureRows::Cells::SingleDots,
                         geometry_, rows);
-    runPlane(settings, kOvercoatPlane, texture, cells && settings.texture == 1 ? Ring::HoldOnEvenLines : Ring::ShiftEveryLine,
+    runPlane(settings, kOvercoatPlane, texture,
+             cells && settings.texture == 1 ? Ring::HoldOnEvenLines : Ring::ShiftEveryLine,
              overcoat);
 }
 

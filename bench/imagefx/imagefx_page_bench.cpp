@@ -33,14 +33,16 @@ void runPages(benchmark::State& state, Process process) {
 }
 
 void BM_Page_ImageProcessing(benchmark::State& state) {
-    runPages(state, [](const unsigned char* in, short* out, const ImageFxSettings& s) { ImageProcessing(in, out, &s); });
+    runPages(state,
+             [](const unsigned char* in, short* out, const ImageFxSettings& s) { ImageProcessing(in, out, &s); });
     state.SetLabel(std::string("kernels ") + lineKernels().name + "; goal 180 MB/s, USB wire 53 MB/s");
 }
 BENCHMARK(BM_Page_ImageProcessing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void pageWithKernels(benchmark::State& state, const LineKernels* kernels) {
     auto engine = std::make_unique<ImageEngine>(*kernels);
-    runPages(state, [&](const unsigned char* in, short* out, const ImageFxSettings& s) { engine->process(in, out, s); });
+    runPages(state,
+             [&](const unsigned char* in, short* out, const ImageFxSettings& s) { engine->process(in, out, s); });
     state.SetLabel(kernels == &portableLineKernels() ? "reference" : "");
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imagefx/line_kernels.h"
@@ -63,7 +64,8 @@ void finish(benchmark::State& state, const LineKernels* kernels) {
 void energyLine(benchmark::State& state, const LineKernels* k) {
     Line line;
     for (auto _ : state) {
-        k->energyLine(line.around(), kWidth, line.sharpener.settings(), line.sharpener.energyTable(), line.energy.data());
+        k->energyLine(line.around(), kWidth, line.sharpener.settings(), line.sharpener.energyTable(),
+                      line.energy.data());
         benchmark::ClobberMemory();
     }
     finish(state, k);
@@ -82,7 +84,7 @@ void energyFeedbackExchange(benchmark::State& state, const LineKernels* k) {
 void conductThreeLayers(benchmark::State& state, const LineKernels* k) {
     Line line;
     for (auto _ : state) {
-        for (int layer = 0; layer < 3; ++layer) k->conduct(line.layers[layer].data(), kLayerEntries, 20, line.scratch.data());
+        for (auto& layer : line.layers) k->conduct(layer.data(), kLayerEntries, 20, line.scratch.data());
         benchmark::ClobberMemory();
     }
     finish(state, k);
@@ -92,7 +94,8 @@ void correctLookAhead(benchmark::State& state, const LineKernels* k) {
     Line line;
     const std::uint8_t* next[4] = {line.row(3), line.row(4), line.row(5), line.row(6)};
     for (auto _ : state) {
-        k->correctLookAhead(next, kWidth, line.sharpener.energyTable(), line.thermal, line.layer(0), line.energy.data());
+        k->correctLookAhead(next, kWidth, line.sharpener.energyTable(), line.thermal, line.layer(0),
+                            line.energy.data());
         benchmark::ClobberMemory();
     }
     finish(state, k);

@@ -3,6 +3,7 @@
 // 32-bit lanes, thermal model, heat steps, every overcoat) and random records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -121,7 +122,8 @@ TEST(LineKernelVariants, RandomRecordsMatchThePortableBuild) {
         const std::vector<std::uint8_t> image =
             i % 2 ? smoothImage(s, random) : test::randomImage(s, static_cast<std::uint32_t>(i));
         const std::vector<short> expected = run(portableLineKernels(), s, image);
-        for (const LineKernels* kernels : supportedLineKernels()) EXPECT_EQ(run(*kernels, s, image), expected) << kernels->name;
+        for (const LineKernels* kernels : supportedLineKernels())
+            EXPECT_EQ(run(*kernels, s, image), expected) << kernels->name;
     }
 }
 
