@@ -101,6 +101,8 @@ void correctLookAhead(benchmark::State& state, const LineKernels* k) {
     finish(state, k);
 }
 
+// Each run takes the energies down, so the line is refilled in every
+// iteration (the refill is part of the time).
 void compensateHeat(benchmark::State& state, const LineKernels* k) {
     Line line;
     std::fill(line.energy.begin(), line.energy.end(), std::int16_t{700});
