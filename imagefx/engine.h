@@ -80,6 +80,11 @@ private:
 // All arithmetic is 32-bit with wrap-around (see line_kernels.inc).
 class ThermalModel {
 public:
+    ThermalModel() = default;
+    // Its column constants point into its own gain table.
+    ThermalModel(const ThermalModel&) = delete;
+    ThermalModel& operator=(const ThermalModel&) = delete;
+
     // Reads the plane's thermal block, gain tables and EMAX and fills the
     // layers with their initial contents. False when a heat capacity is zero:
     // the model cannot run for that plane.
