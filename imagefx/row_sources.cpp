@@ -1,4 +1,4 @@
-#include "imagefx/byte_rows.h"
+#include "imagefx/row_sources.h"
 
 #include <algorithm>
 #include <cstring>
