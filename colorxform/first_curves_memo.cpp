@@ -122,6 +122,8 @@ cmsPluginOptimization plugin = {
 
 } // namespace
 
-void* firstCurvesMemoPlugin() { return &plugin; }
+bool builtAgainstRunningLittleCms(int runningVersion) { return runningVersion / 10 == LCMS_VERSION / 10; }
+
+void* firstCurvesMemoPlugin() { return builtAgainstRunningLittleCms(cmsGetEncodedCMMversion()) ? &plugin : nullptr; }
 
 } // namespace colorxform

@@ -17,6 +17,14 @@
 namespace colorxform {
 
 // The plug-in, for cmsCreateContext; static, it outlives every context.
+// It reads the curve stage's data through LittleCMS's plug-in structures,
+// whose layout only the LittleCMS release the library was built against
+// guarantees: when another release is running, null (plain float
+// transforms, the same results, slower).
 void* firstCurvesMemoPlugin();
+
+// Whether the running LittleCMS is the release (major.minor) of the headers
+// the library was built with.
+bool builtAgainstRunningLittleCms(int runningVersion);
 
 } // namespace colorxform
