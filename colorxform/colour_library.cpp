@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "colorxform/first_curves_memo.h"
+#include "colorxform/linear_tables.h"
 
 namespace colorxform {
 
-ColourLibrary::ColourLibrary() : context_(cmsCreateContext(firstCurvesMemoPlugin(), nullptr)) {
+ColourLibrary::ColourLibrary() : context_(cmsCreateContext(linearTablesPlugin(), nullptr)) {
+    if (void* memo = firstCurvesMemoPlugin()) cmsPluginTHR(context_, memo);
     // The library writes no log: LittleCMS's messages are dropped.
     cmsSetLogErrorHandlerTHR(context_, [](cmsContext, cmsUInt32Number, const char*) {});
 }

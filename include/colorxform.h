@@ -25,7 +25,11 @@
  * resulting channel c becomes the byte (int)(c * 255.0 + 0.5) & 0xFF after c
  * has been clamped to 0..1, its device range. The transform is LittleCMS's
  * floating-point transform built with the perceptual intent, whatever intent
- * the caller names. LittleCMS takes some colour spaces in other units than
+ * the caller names, with every colour table of the profiles interpolated
+ * linearly along each input: trilinear for three inputs; for four, trilinear
+ * in the tables of the two neighbouring values of the first input (K of
+ * CMYK), then linear between them (LittleCMS's own choice would be
+ * tetrahedral for most tables). LittleCMS takes some colour spaces in other units than
  * 0..1; the library converts between the channel value and those units:
  *     CMY, CMYK                 channel x 100 (0..100 percent ink)
  *     Lab                       L = channel x 100, a and b = channel x 255 - 128
