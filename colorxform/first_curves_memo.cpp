@@ -2,6 +2,7 @@
 
 #include <lcms2_plugin.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -16,38 +17,38 @@ namespace {
 // opaque.
 constexpr auto kMemoCurvesType = static_cast<cmsStageSignature>(0x7A63766D);  // 'zcvm'
 
-// One curve with the results it has given, by the exact bits of its input.
-// An open-addressing table kept at most half full; once full, further
-// inputs are evaluated without being remembered.
+// One curve with the results it has given for the values bytes make. The
+// library's channel values are bytes over 255 (ink percentages arrive as
+// such after LittleCMS's formatter), so an input is looked up directly at
+// the byte it is nearest to, and counts only when its bits are the ones
+// remembered there: any other input is evaluated as it comes.
 class CurveMemo {
 public:
-    explicit CurveMemo(const cmsToneCurve* curve) : curve_(curve), keys_(kSlots, kEmpty), values_(kSlots) {}
+    explicit CurveMemo(const cmsToneCurve* curve) : curve_(curve) {
+        keys_.fill(kEmpty);
+        values_.fill(0.0f);
+    }
 
     float operator()(float input) {
+        const float position = input * 255.0f;
+        if (!(position >= 0.0f && position <= 255.0f)) return cmsEvalToneCurveFloat(curve_, input);  // also NaN
+        const auto slot = static_cast<unsigned>(position + 0.5f);
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(input);
-        if (bits == kEmpty) return cmsEvalToneCurveFloat(curve_, input);
-        for (std::uint32_t i = (bits * 0x9E3779B1u) >> (32 - kBits);; i = (i + 1) & (kSlots - 1)) {
-            if (keys_[i] == bits) return values_[i];
-            if (keys_[i] != kEmpty) continue;
-            const float result = cmsEvalToneCurveFloat(curve_, input);
-            if (size_ < kSlots / 2) {
-                keys_[i] = bits;
-                values_[i] = result;
-                ++size_;
-            }
-            return result;
+        if (keys_[slot] == bits) return values_[slot];
+        const float result = cmsEvalToneCurveFloat(curve_, input);
+        if (keys_[slot] == kEmpty) {
+            keys_[slot] = bits;
+            values_[slot] = result;
         }
+        return result;
     }
 
 private:
-    static constexpr unsigned kBits = 10;
-    static constexpr std::uint32_t kSlots = 1u << kBits;
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // a NaN; such inputs are not remembered
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // a NaN, never a remembered input
 
     const cmsToneCurve* curve_;
-    std::vector<std::uint32_t> keys_;
-    std::vector<float> values_;
-    std::uint32_t size_ = 0;
+    std::array<std::uint32_t, 256> keys_;
+    std::array<float, 256> values_;
 };
 
 // The replacing stage's data: the original curve stage, kept for its
