@@ -18,7 +18,14 @@ constexpr std::size_t kMaxOutputs = 128;
 // A 16-bit input scaled to the table's domain, in 16.16 fixed point.
 inline int toFixedDomain(int a) { return a + ((a + 0x7FFF) / 0xFFFF); }
 
-inline int lerp16(int rest, int low, int high) { return low + (((high - low) * rest + 0x8000) >> 16); }
+// The product is formed in 32 bits and wraps as LittleCMS's does for steep
+// steps (a difference above 32767 times a rest near 1), so that results
+// stay those of its trilinear interpolation.
+inline int lerp16(int rest, int low, int high) {
+    const std::uint32_t product =
+        static_cast<std::uint32_t>(high - low) * static_cast<std::uint32_t>(rest) + 0x8000u;
+    return low + (static_cast<std::int32_t>(product) >> 16);
+}
 
 // One input's grid cell: the offset of its lower node, the step to the
 // upper one (0 at the top of the range) and the position between, 0..0xFFFF.

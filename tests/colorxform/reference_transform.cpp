@@ -47,8 +47,10 @@ void fourInputsLinear16(const cmsUInt16Number in[], cmsUInt16Number out[], const
     littleCmsTrilinear16()(in + 1, low, &slice);
     slice.Table = table + p->opta[3] * k0 + (in[0] == 0xFFFF ? 0 : p->opta[3]);
     littleCmsTrilinear16()(in + 1, high, &slice);
-    for (cmsUInt32Number o = 0; o < p->nOutputs; ++o)
-        out[o] = static_cast<std::uint16_t>(low[o] + ((static_cast<std::uint32_t>(high[o] - low[o]) * rest + 0x8000) >> 16));
+    for (cmsUInt32Number o = 0; o < p->nOutputs; ++o) {
+        const std::uint32_t step = static_cast<std::uint32_t>(high[o] - low[o]) * static_cast<std::uint32_t>(rest);
+        out[o] = static_cast<std::uint16_t>(low[o] + ((step + 0x8000) >> 16));
+    }
 }
 
 cmsBool linearTables(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number*, cmsUInt32Number*, cmsUInt32Number*) {
