@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "colorxform/byte_output_curves.h"
+
 namespace colorxform {
 
 namespace {
@@ -84,41 +86,66 @@ void* duplicate(cmsStage* stage) {
 
 void release(cmsStage* stage) { delete static_cast<MemoCurves*>(cmsStageData(stage)); }
 
-cmsBool rememberFirstCurves(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* inputFormat,
-                            cmsUInt32Number* outputFormat, cmsUInt32Number*) {
-    if (!T_FLOAT(*inputFormat) || !T_FLOAT(*outputFormat)) return FALSE;
-    cmsStage* first = cmsPipelineGetPtrToFirstStage(*lut);
-    if (!first || cmsStageType(first) != cmsSigCurveSetElemType || !cmsStageData(first)) return FALSE;
+// Puts `replacement` in the place of the pipeline's first or last stage
+// (cmsAT_BEGIN, cmsAT_END); on failure the pipeline stays as it was and the
+// replacement is freed.
+bool replaceStage(cmsPipeline* lut, cmsStageLoc where, cmsStage* replacement) {
+    cmsStage* removed = nullptr;
+    cmsPipelineUnlinkStage(lut, where, &removed);
+    if (!cmsPipelineInsertStage(lut, where, replacement)) {
+        cmsPipelineInsertStage(lut, where, removed);
+        cmsStageFree(replacement);
+        return false;
+    }
+    cmsStageFree(removed);
+    return true;
+}
+
+// Replaces the first stage by its memo when it is a curve set.
+bool rememberFirstCurves(cmsPipeline* lut) {
+    cmsStage* first = cmsPipelineGetPtrToFirstStage(lut);
+    if (!first || cmsStageType(first) != cmsSigCurveSetElemType || !cmsStageData(first)) return false;
 
     // The memo takes the original stage over only once it is out of the pipeline.
     cmsStage* copy = cmsStageDup(first);
-    if (!copy) return FALSE;
+    if (!copy) return false;
     std::unique_ptr<MemoCurves> data;
     try {
         data = std::make_unique<MemoCurves>(copy);
     } catch (const std::bad_alloc&) {
         cmsStageFree(copy);
-        return FALSE;
+        return false;
     }
-    cmsStage* memo = _cmsStageAllocPlaceholder(cmsGetPipelineContextID(*lut), kMemoCurvesType,
+    cmsStage* memo = _cmsStageAllocPlaceholder(cmsGetPipelineContextID(lut), kMemoCurvesType,
                                                cmsStageInputChannels(first), cmsStageOutputChannels(first),
                                                evaluate, duplicate, release, data.get());
-    if (!memo) return FALSE;
+    if (!memo) return false;
     data.release();  // the stage owns it now
-    cmsStage* removed = nullptr;
-    cmsPipelineUnlinkStage(*lut, cmsAT_BEGIN, &removed);
-    if (!cmsPipelineInsertStage(*lut, cmsAT_BEGIN, memo)) {
-        cmsPipelineInsertStage(*lut, cmsAT_BEGIN, removed);
-        cmsStageFree(memo);
-        return FALSE;
-    }
-    cmsStageFree(removed);
-    return TRUE;
+    return replaceStage(lut, cmsAT_BEGIN, memo);
+}
+
+// Replaces the last stage by byte output curves (byte_output_curves.h) when
+// it is a curve set and the output is RGB or gray in units 0..1.
+bool roundLastCurves(cmsPipeline* lut, cmsUInt32Number outputFormat) {
+    const cmsUInt32Number space = T_COLORSPACE(outputFormat);
+    if (space != PT_RGB && space != PT_GRAY) return false;
+    cmsStage* last = cmsPipelineGetPtrToLastStage(lut);
+    if (!last || cmsStageType(last) != cmsSigCurveSetElemType || !cmsStageData(last)) return false;
+    cmsStage* rounded = byteOutputCurves(last);
+    return rounded && replaceStage(lut, cmsAT_END, rounded);
+}
+
+cmsBool optimise(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* inputFormat, cmsUInt32Number* outputFormat,
+                 cmsUInt32Number* flags) {
+    if (!T_FLOAT(*inputFormat) || !T_FLOAT(*outputFormat)) return FALSE;
+    bool changed = rememberFirstCurves(*lut);
+    if (*flags & kBytesOutFlag) changed = roundLastCurves(*lut, *outputFormat) || changed;
+    return changed;
 }
 
 cmsPluginOptimization plugin = {
     {cmsPluginMagicNumber, 2060, cmsPluginOptimizationSig, nullptr},
-    rememberFirstCurves,
+    optimise,
 };
 
 } // namespace

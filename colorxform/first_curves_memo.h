@@ -9,7 +9,8 @@
 // input value, with LittleCMS's own cmsEvalToneCurveFloat, and looks the
 // result up afterwards: the transform's results are bit for bit those of the
 // unmodified transform. It only touches float-to-float transforms, and only
-// in a context created with it.
+// in a context created with it. Transforms created with kBytesOutFlag also
+// get byte output curves (byte_output_curves.h) as their last stage.
 #pragma once
 
 #include <lcms2.h>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "colorxform/byte_output_curves.h"
 #include "colorxform/channel_rule.h"
 
 namespace colorxform {
@@ -53,7 +54,7 @@ std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const
     cmsHTRANSFORM transform = cmsCreateTransformTHR(
         context, source.handle(), cmsFormatterForColorspaceOfProfile(source.handle(), 4, TRUE),
         destination.handle(), cmsFormatterForColorspaceOfProfile(destination.handle(), 4, TRUE),
-        INTENT_PERCEPTUAL, 0);
+        INTENT_PERCEPTUAL, kBytesOutFlag);  // every output is rounded to bytes by pack()
     if (!transform) return nullptr;
     try {
         return std::unique_ptr<PixelConverter>(new PixelConverter(transform, source, destination));

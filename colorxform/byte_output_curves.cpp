@@ -1,0 +1,122 @@
+#include "colorxform/byte_output_curves.h"
+
+#include <lcms2_plugin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "colorxform/channel_rule.h"
+
+namespace colorxform {
+
+namespace {
+
+constexpr auto kByteCurvesType = static_cast<cmsStageSignature>(0x7A627963);  // 'zbyc'
+// Inputs this close to a threshold are evaluated exactly, so that rounding
+// noise in the curve's evaluation near a byte boundary cannot matter.
+constexpr float kMargin = 1.0f / 16384;
+
+class ByteCurve {
+public:
+    explicit ByteCurve(const cmsToneCurve* curve) : curve_(curve) {
+        const std::uint8_t first = byteAt(0.0f), last = byteAt(1.0f);
+        rises_ = first < last;
+        if (!rises_) return;
+        first_ = first;
+        for (unsigned k = first + 1u; k <= last; ++k)
+            thresholds_.push_back(lowestReaching(static_cast<std::uint8_t>(k)));
+        // A curve that falls anywhere is left exact; sampled, as a guard.
+        for (unsigned i = 0; i < kSamples && rises_; ++i)
+            rises_ = byteAt(static_cast<float>(i) / kSamples) <= byteAt(static_cast<float>(i + 1) / kSamples);
+    }
+
+    float operator()(float x) const {
+        if (rises_ && x >= 0.0f && x <= 1.0f) {
+            const auto above = std::upper_bound(thresholds_.begin(), thresholds_.end(), x);
+            const bool nearLower = above != thresholds_.begin() && x - above[-1] < kMargin;
+            const bool nearUpper = above != thresholds_.end() && *above - x < kMargin;
+            if (!nearLower && !nearUpper) {
+                const auto byte = static_cast<unsigned>(first_ + (above - thresholds_.begin()));
+                return static_cast<float>(byte / 255.0);
+            }
+        }
+        return cmsEvalToneCurveFloat(curve_, x);
+    }
+
+private:
+    static constexpr unsigned kSamples = 4096;
+
+    std::uint8_t byteAt(float x) const { return channelToByte(cmsEvalToneCurveFloat(curve_, x)); }
+
+    // The smallest float in 0..1 whose byte reaches k, by bisection over the
+    // ordered bit patterns of the non-negative floats.
+    float lowestReaching(std::uint8_t k) const {
+        std::uint32_t low = 0, high = std::bit_cast<std::uint32_t>(1.0f);  // byteAt(high) >= k
+        while (high - low > 1) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            (byteAt(std::bit_cast<float>(middle)) >= k ? high : low) = middle;
+        }
+        return std::bit_cast<float>(high);
+    }
+
+    const cmsToneCurve* curve_;
+    bool rises_ = false;
+    unsigned first_ = 0;
+    std::vector<float> thresholds_;  // thresholds_[i]: the lowest input of byte first_ + i + 1
+};
+
+struct ByteCurves {
+    explicit ByteCurves(cmsStage* original) : original(original) {
+        const auto* data = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(original));
+        for (cmsUInt32Number c = 0; c < data->nCurves; ++c) curves.emplace_back(data->TheCurves[c]);
+    }
+    ~ByteCurves() { cmsStageFree(original); }
+    ByteCurves(const ByteCurves&) = delete;
+    ByteCurves& operator=(const ByteCurves&) = delete;
+
+    cmsStage* original;
+    std::vector<ByteCurve> curves;
+};
+
+void evaluate(const cmsFloat32Number in[], cmsFloat32Number out[], const cmsStage* stage) {
+    const auto* data = static_cast<const ByteCurves*>(cmsStageData(stage));
+    for (std::size_t c = 0; c < data->curves.size(); ++c) out[c] = data->curves[c](in[c]);
+}
+
+void* duplicate(cmsStage* stage) {
+    cmsStage* original = cmsStageDup(static_cast<ByteCurves*>(cmsStageData(stage))->original);
+    if (!original) return nullptr;
+    try {
+        return new ByteCurves(original);
+    } catch (const std::bad_alloc&) {
+        cmsStageFree(original);
+        return nullptr;
+    }
+}
+
+void release(cmsStage* stage) { delete static_cast<ByteCurves*>(cmsStageData(stage)); }
+
+} // namespace
+
+cmsStage* byteOutputCurves(const cmsStage* curves) {
+    cmsStage* copy = cmsStageDup(const_cast<cmsStage*>(curves));
+    if (!copy) return nullptr;
+    std::unique_ptr<ByteCurves> data;
+    try {
+        data = std::make_unique<ByteCurves>(copy);
+    } catch (const std::bad_alloc&) {
+        cmsStageFree(copy);
+        return nullptr;
+    }
+    cmsStage* stage = _cmsStageAllocPlaceholder(cmsGetStageContextID(curves), kByteCurvesType,
+                                                cmsStageInputChannels(curves), cmsStageOutputChannels(curves),
+                                                evaluate, duplicate, release, data.get());
+    if (stage) data.release();
+    return stage;
+}
+
+} // namespace colorxform
