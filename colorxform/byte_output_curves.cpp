@@ -3,6 +3,7 @@
 #include <lcms2_plugin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,11 @@ public:
         first_ = first;
         for (unsigned k = first + 1u; k <= last; ++k)
             thresholds_.push_back(lowestReaching(static_cast<std::uint8_t>(k)));
+        for (unsigned b = 0; b <= kBuckets; ++b) {
+            const float start = static_cast<float>(b) / kBuckets;
+            bucketStart_[b] = static_cast<std::uint16_t>(
+                std::upper_bound(thresholds_.begin(), thresholds_.end(), start) - thresholds_.begin());
+        }
         // A curve that falls anywhere is left exact; sampled, as a guard.
         for (unsigned i = 0; i < kSamples && rises_; ++i)
             rises_ = byteAt(static_cast<float>(i) / kSamples) <= byteAt(static_cast<float>(i + 1) / kSamples);
@@ -36,19 +42,19 @@ public:
 
     float operator()(float x) const {
         if (rises_ && x >= 0.0f && x <= 1.0f) {
-            const auto above = std::upper_bound(thresholds_.begin(), thresholds_.end(), x);
-            const bool nearLower = above != thresholds_.begin() && x - above[-1] < kMargin;
-            const bool nearUpper = above != thresholds_.end() && *above - x < kMargin;
-            if (!nearLower && !nearUpper) {
-                const auto byte = static_cast<unsigned>(first_ + (above - thresholds_.begin()));
-                return static_cast<float>(byte / 255.0);
-            }
+            // The thresholds at or below x: those below its bucket's start, then a few more.
+            std::size_t below = bucketStart_[static_cast<std::size_t>(x * kBuckets)];
+            while (below < thresholds_.size() && thresholds_[below] <= x) ++below;
+            const bool nearLower = below > 0 && x - thresholds_[below - 1] < kMargin;
+            const bool nearUpper = below < thresholds_.size() && thresholds_[below] - x < kMargin;
+            if (!nearLower && !nearUpper) return static_cast<float>((first_ + below) / 255.0);
         }
         return cmsEvalToneCurveFloat(curve_, x);
     }
 
 private:
     static constexpr unsigned kSamples = 4096;
+    static constexpr unsigned kBuckets = 4096;  // 0..1 in equal parts, for a first guess
 
     std::uint8_t byteAt(float x) const { return channelToByte(cmsEvalToneCurveFloat(curve_, x)); }
 
@@ -67,6 +73,7 @@ private:
     bool rises_ = false;
     unsigned first_ = 0;
     std::vector<float> thresholds_;  // thresholds_[i]: the lowest input of byte first_ + i + 1
+    std::array<std::uint16_t, kBuckets + 1> bucketStart_{};  // thresholds at or below b / kBuckets
 };
 
 struct ByteCurves {
