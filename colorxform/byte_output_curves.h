@@ -8,9 +8,10 @@
 // and the library's rounding. An input is placed between thresholds from a
 // table of 4096 equal parts of 0..1 and gives the channel value k / 255,
 // which rounds to k; an input within kMargin of a threshold, outside 0..1,
-// or of a curve that does not rise, is evaluated exactly. The bytes are those of the exact
-// curves, the floats are not: only transforms whose output the library
-// rounds with channelToByte, in channel units 0..1, may use it.
+// or of a curve that does not rise, is evaluated exactly. The bytes are
+// those of the exact curves, the floats are not: only transforms whose
+// output the library rounds with channelToByte, in channel units 0..1, may
+// use it.
 #pragma once
 
 #include <lcms2.h>
