@@ -52,7 +52,8 @@
  * full it is emptied and starts again. Where colours hardly repeat (noise:
  * once the memo holds 65536 colours, a block whose pixels are more than half
  * new colours), blocks go straight through the transform without the memo,
- * and every 16th block checks whether colours repeat again.
+ * and every 16th block looks its colours up in the memo, without adding
+ * new ones, to notice when colours repeat again.
  *
  * Profiles. SDKCMOpenProfile returns an opaque handle. A profile that goes
  * into a colour world belongs to it and is closed when that world is

@@ -5,6 +5,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 struct CurveCase {
     const char* name;
     cmsToneCurve* (*make)();
+    friend void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 cmsToneCurve* inverseGamma() { return cmsBuildGamma(nullptr, 1.0 / 2.2); }
