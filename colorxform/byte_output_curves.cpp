@@ -6,11 +6,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "colorxform/channel_rule.h"
+#include "colorxform/curve_stage.h"
 
 namespace colorxform {
 
@@ -76,54 +75,8 @@ private:
     std::array<std::uint16_t, kBuckets + 1> bucketStart_{};  // thresholds at or below b / kBuckets
 };
 
-struct ByteCurves {
-    explicit ByteCurves(cmsStage* original) : original(original) {
-        const auto* data = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(original));
-        for (cmsUInt32Number c = 0; c < data->nCurves; ++c) curves.emplace_back(data->TheCurves[c]);
-    }
-    ~ByteCurves() { cmsStageFree(original); }
-    ByteCurves(const ByteCurves&) = delete;
-    ByteCurves& operator=(const ByteCurves&) = delete;
-
-    cmsStage* original;
-    std::vector<ByteCurve> curves;
-};
-
-void evaluate(const cmsFloat32Number in[], cmsFloat32Number out[], const cmsStage* stage) {
-    const auto* data = static_cast<const ByteCurves*>(cmsStageData(stage));
-    for (std::size_t c = 0; c < data->curves.size(); ++c) out[c] = data->curves[c](in[c]);
-}
-
-void* duplicate(cmsStage* stage) {
-    cmsStage* original = cmsStageDup(static_cast<ByteCurves*>(cmsStageData(stage))->original);
-    if (!original) return nullptr;
-    try {
-        return new ByteCurves(original);
-    } catch (const std::bad_alloc&) {
-        cmsStageFree(original);
-        return nullptr;
-    }
-}
-
-void release(cmsStage* stage) { delete static_cast<ByteCurves*>(cmsStageData(stage)); }
-
 } // namespace
 
-cmsStage* byteOutputCurves(const cmsStage* curves) {
-    cmsStage* copy = cmsStageDup(const_cast<cmsStage*>(curves));
-    if (!copy) return nullptr;
-    std::unique_ptr<ByteCurves> data;
-    try {
-        data = std::make_unique<ByteCurves>(copy);
-    } catch (const std::bad_alloc&) {
-        cmsStageFree(copy);
-        return nullptr;
-    }
-    cmsStage* stage = _cmsStageAllocPlaceholder(cmsGetStageContextID(curves), kByteCurvesType,
-                                                cmsStageInputChannels(curves), cmsStageOutputChannels(curves),
-                                                evaluate, duplicate, release, data.get());
-    if (stage) data.release();
-    return stage;
-}
+cmsStage* byteOutputCurves(const cmsStage* curves) { return CurveStage<ByteCurve>::make(curves, kByteCurvesType); }
 
 } // namespace colorxform

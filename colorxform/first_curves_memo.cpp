@@ -5,11 +5,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <vector>
 
 #include "colorxform/byte_output_curves.h"
+#include "colorxform/curve_stage.h"
 
 namespace colorxform {
 
@@ -53,39 +51,6 @@ private:
     std::array<float, 256> values_;
 };
 
-// The replacing stage's data: the original curve stage, kept for its
-// curves, and a memo per curve.
-struct MemoCurves {
-    explicit MemoCurves(cmsStage* original) : original(original) {
-        const auto* data = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(original));
-        for (cmsUInt32Number c = 0; c < data->nCurves; ++c) curves.emplace_back(data->TheCurves[c]);
-    }
-    ~MemoCurves() { cmsStageFree(original); }
-    MemoCurves(const MemoCurves&) = delete;
-    MemoCurves& operator=(const MemoCurves&) = delete;
-
-    cmsStage* original;
-    std::vector<CurveMemo> curves;
-};
-
-void evaluate(const cmsFloat32Number in[], cmsFloat32Number out[], const cmsStage* stage) {
-    auto* memo = static_cast<MemoCurves*>(cmsStageData(stage));
-    for (std::size_t c = 0; c < memo->curves.size(); ++c) out[c] = memo->curves[c](in[c]);
-}
-
-void* duplicate(cmsStage* stage) {
-    cmsStage* original = cmsStageDup(static_cast<MemoCurves*>(cmsStageData(stage))->original);
-    if (!original) return nullptr;
-    try {
-        return new MemoCurves(original);
-    } catch (const std::bad_alloc&) {
-        cmsStageFree(original);
-        return nullptr;
-    }
-}
-
-void release(cmsStage* stage) { delete static_cast<MemoCurves*>(cmsStageData(stage)); }
-
 // Puts `replacement` in the place of the pipeline's first or last stage
 // (cmsAT_BEGIN, cmsAT_END); on failure the pipeline stays as it was and the
 // replacement is freed.
@@ -106,21 +71,8 @@ bool rememberFirstCurves(cmsPipeline* lut) {
     cmsStage* first = cmsPipelineGetPtrToFirstStage(lut);
     if (!first || cmsStageType(first) != cmsSigCurveSetElemType || !cmsStageData(first)) return false;
 
-    // The memo takes the original stage over only once it is out of the pipeline.
-    cmsStage* copy = cmsStageDup(first);
-    if (!copy) return false;
-    std::unique_ptr<MemoCurves> data;
-    try {
-        data = std::make_unique<MemoCurves>(copy);
-    } catch (const std::bad_alloc&) {
-        cmsStageFree(copy);
-        return false;
-    }
-    cmsStage* memo = _cmsStageAllocPlaceholder(cmsGetPipelineContextID(lut), kMemoCurvesType,
-                                               cmsStageInputChannels(first), cmsStageOutputChannels(first),
-                                               evaluate, duplicate, release, data.get());
+    cmsStage* memo = CurveStage<CurveMemo>::make(first, kMemoCurvesType);
     if (!memo) return false;
-    data.release();  // the stage owns it now
     return replaceStage(lut, cmsAT_BEGIN, memo);
 }
 
