@@ -8,7 +8,8 @@
 namespace colorxform {
 
 ColourLibrary::ColourLibrary() : context_(cmsCreateContext(linearTablesPlugin(), nullptr)) {
-    if (void* memo = firstCurvesMemoPlugin()) cmsPluginTHR(context_, memo);
+    // Every table linear; the memo plug-in only on the LittleCMS release it fits.
+    if (void* memo = firstCurvesMemoPlugin(); memo && context_) cmsPluginTHR(context_, memo);
     // The library writes no log: LittleCMS's messages are dropped.
     cmsSetLogErrorHandlerTHR(context_, [](cmsContext, cmsUInt32Number, const char*) {});
 }
