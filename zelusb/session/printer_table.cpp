@@ -47,11 +47,6 @@ void PrinterTable::setLink(std::size_t index, LinkRef link) {
     old = std::exchange(links_[index], std::move(link));
 }
 
-std::uint32_t PrinterTable::modelCode(std::size_t index) const {
-    std::lock_guard<std::mutex> hold(guard_);
-    return links_[index] ? links_[index]->modelCode() : 0;
-}
-
 SerialNumber PrinterTable::serial(std::size_t index) const {
     std::lock_guard<std::mutex> hold(guard_);
     return serials_[index];

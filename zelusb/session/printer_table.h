@@ -26,6 +26,10 @@ class PrinterTable {
 public:
     static constexpr int kSize = 128;
 
+    PrinterTable() {
+        for (auto& device : devices_) device = -1;
+    }
+
     // Every entry absent, serial numbers filled with serialFill.
     void reset(std::uint8_t serialFill);
 
@@ -41,8 +45,6 @@ public:
     // its pipes open while held.
     LinkRef link(std::size_t index) const;
     void setLink(std::size_t index, LinkRef link);
-    // The model code of the entry's link, 0 without one.
-    std::uint32_t modelCode(std::size_t index) const;
 
     SerialNumber serial(std::size_t index) const;
     void setSerial(std::size_t index, const SerialNumber& serial);
