@@ -1,4 +1,4 @@
-#include "zelusb/pipeline/color_matcher.h"
+#include "zelusb/session/color_matcher.h"
 
 namespace zel {
 

@@ -1,22 +1,14 @@
-#include "zelusb/protocol/status_query.h"
+#include "zelusb/operations/status_query.h"
 
 #include "zelusb.h"
-#include "zelusb/protocol/command_packets.h"
-#include "zelusb/protocol/command_writer.h"
-#include "zelusb/protocol/response_reader.h"
-#include "zelusb/session/printer_lock.h"
-#include "zelusb/session/printer_session.h"
+#include "zelusb/operations/printer_exchange.h"
 
 namespace zel {
 
 bool queryStatus(PrinterSession& session, std::uint16_t* result) {
-    std::uint16_t code = 0;
-    PrinterLock lock(session, &code);
-    bool ok = false;
-    if (lock && session.commandWriter->send(packets::getStatus(), &code))
-        ok = session.responseReader->readStatus(&code);
-    if (result) *result = normaliseCode(code);
-    return ok;
+    PrinterExchange x(session);
+    const bool ok = x.locked() && x.send(packets::getStatus()) && x.reader().readStatus(&x.code());
+    return x.finish(ok, result);
 }
 
 bool statusCheck(PrinterSession& session, unsigned rules, std::uint16_t* result) {

@@ -8,9 +8,10 @@ namespace zel {
 
 class PrinterSession;
 
-// Takes the printer lock, sends "Get Status Command", reads the answer with
-// ReadStatus, normalises the code and releases the lock. 1 with 0 when the
-// printer is ready; 0 with the lock's code or the printer's condition.
+// Takes the printer lock, sends "Get Status Command" on the selected
+// printer's link, reads the answer with ReadStatus, normalises the code and
+// releases the lock. 1 with 0 when the printer is ready; 0 with the lock's
+// code or the printer's condition.
 bool queryStatus(PrinterSession& session, std::uint16_t* result);
 
 // Which rules of the status check an operation applies.

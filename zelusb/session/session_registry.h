@@ -1,5 +1,6 @@
 // The process-wide table of 100 session slots that binds application threads
-// to printer sessions, with the one library lock.
+// to printer sessions, with the one library lock. It sits below the exports
+// and the operations, which find the calling thread's session here.
 //
 // Slot thread ids and session pointers are read without the lock by the
 // forwarding exports and changed under it, so they are atomics.

@@ -1,4 +1,4 @@
-#include "zelusb/api/session_registry.h"
+#include "zelusb/session/session_registry.h"
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
@@ -11,7 +11,6 @@
 namespace zel {
 
 namespace {
-
 
 SessionRegistry theRegistry;
 
