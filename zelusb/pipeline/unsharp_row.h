@@ -1,0 +1,57 @@
+// The row kernel of the unsharp mask, written once and compiled for baseline
+// x86-64 and for AVX2 (unsharp_filter.cpp). Plain loops over bytes that the
+// compiler vectorises; all arithmetic is integer, so both builds agree.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace zel::unsharp {
+
+constexpr std::ptrdiff_t kPixel = 3;           // neighbours are the same channel of adjacent pixels
+constexpr std::ptrdiff_t kMargin = 2 * kPixel; // two replicated pixels each side
+
+// edge[i] = 1 when mid[i] differs by more than threshold from above[i],
+// below[i], mid[i - 3] or mid[i + 3]; the margins hold replicated pixels.
+[[gnu::always_inline]] inline void markEdges(const std::uint8_t* above, const std::uint8_t* mid,
+                                             const std::uint8_t* below, std::ptrdiff_t n, int threshold,
+                                             std::uint8_t* edge) {
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const int c = mid[i];
+        const bool e = std::abs(c - above[i]) > threshold || std::abs(c - below[i]) > threshold ||
+                       std::abs(c - mid[i - kPixel]) > threshold || std::abs(c - mid[i + kPixel]) > threshold;
+        edge[i] = e;
+    }
+}
+
+// One output row. rows[0..4] are the rows two above to two below, each
+// pointing at its first value with kMargin bytes of margin on both sides.
+// edgeAbove and edge hold the edge flags of the rows above and of this row.
+// column is scratch for n + 2 * kMargin sums.
+[[gnu::always_inline]] inline void sharpenRow(const std::uint8_t* const rows[5], std::ptrdiff_t n,
+                                              const std::uint8_t* edgeAbove, const std::uint8_t* edge,
+                                              std::int32_t amount, std::uint16_t* column, std::uint8_t* out) {
+    const std::uint8_t *r0 = rows[0] - kMargin, *r1 = rows[1] - kMargin, *r2 = rows[2] - kMargin,
+                       *r3 = rows[3] - kMargin, *r4 = rows[4] - kMargin;
+    for (std::ptrdiff_t i = 0; i < n + 2 * kMargin; ++i)
+        column[i] = std::uint16_t(r0[i] + r1[i] + r2[i] + r3[i] + r4[i]);
+    const std::uint8_t* mid = rows[2];
+    // The value left of the first one is a margin copy: its edge implies an
+    // edge of the first value itself, so it adds no mark.
+    for (std::ptrdiff_t i = 0; i < kPixel && i < n; ++i) {
+        const int c = mid[i];
+        const int sum = column[i] + column[i + 3] + column[i + 6] + column[i + 9] + column[i + 12];
+        const int sharp = std::clamp(c + (((c - sum / 25) * amount) >> 8), 0, 255);
+        out[i] = std::uint8_t((edge[i] | edgeAbove[i]) ? sharp : c);
+    }
+    for (std::ptrdiff_t i = kPixel; i < n; ++i) {
+        const int c = mid[i];
+        const int sum = column[i] + column[i + 3] + column[i + 6] + column[i + 9] + column[i + 12];
+        const int sharp = std::clamp(c + (((c - sum / 25) * amount) >> 8), 0, 255);
+        out[i] = std::uint8_t((edge[i] | edge[i - kPixel] | edgeAbove[i]) ? sharp : c);
+    }
+}
+
+} // namespace zel::unsharp
