@@ -14,14 +14,14 @@ using unsharp::kMargin;
 using unsharp::kPixel;
 
 struct RowKernel {
-    void (*markEdges)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::ptrdiff_t, int,
-                      std::uint8_t*);
+    void (*markEdges)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::ptrdiff_t,
+                      std::uint8_t, std::uint8_t*);
     void (*sharpenRow)(const std::uint8_t* const*, std::ptrdiff_t, const std::uint8_t*, const std::uint8_t*,
                        std::int32_t, std::uint16_t*, std::uint8_t*);
 };
 
 void markEdgesBaseline(const std::uint8_t* a, const std::uint8_t* m, const std::uint8_t* b, std::ptrdiff_t n,
-                       int t, std::uint8_t* e) {
+                       std::uint8_t t, std::uint8_t* e) {
     unsharp::markEdges(a, m, b, n, t, e);
 }
 void sharpenRowBaseline(const std::uint8_t* const* rows, std::ptrdiff_t n, const std::uint8_t* ea,
@@ -29,7 +29,7 @@ void sharpenRowBaseline(const std::uint8_t* const* rows, std::ptrdiff_t n, const
     unsharp::sharpenRow(rows, n, ea, e, amount, column, out);
 }
 [[gnu::target("avx2")]] void markEdgesAvx2(const std::uint8_t* a, const std::uint8_t* m, const std::uint8_t* b,
-                                           std::ptrdiff_t n, int t, std::uint8_t* e) {
+                                           std::ptrdiff_t n, std::uint8_t t, std::uint8_t* e) {
     unsharp::markEdges(a, m, b, n, t, e);
 }
 [[gnu::target("avx2")]] void sharpenRowAvx2(const std::uint8_t* const* rows, std::ptrdiff_t n,
@@ -81,7 +81,7 @@ bool UnsharpFilter::run(std::uint8_t* rgb, std::uint32_t width, std::uint32_t he
     const std::ptrdiff_t n = std::ptrdiff_t{width} * kPixel;
     const std::ptrdiff_t stride = n + 2 * kMargin;
     const std::int32_t a = amount(percent);
-    const int t = int(std::min(threshold, 255u));
+    const auto t = std::uint8_t(std::min(threshold, 255u));
 
     // rows[j] holds image row y - 2 + j, its index clamped to the image.
     std::uint8_t* rows[5];

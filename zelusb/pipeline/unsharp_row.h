@@ -15,14 +15,19 @@ constexpr std::ptrdiff_t kMargin = 2 * kPixel; // two replicated pixels each sid
 
 // edge[i] = 1 when mid[i] differs by more than threshold from above[i],
 // below[i], mid[i - 3] or mid[i + 3]; the margins hold replicated pixels.
-[[gnu::always_inline]] inline void markEdges(const std::uint8_t* above, const std::uint8_t* mid,
-                                             const std::uint8_t* below, std::ptrdiff_t n, int threshold,
-                                             std::uint8_t* edge) {
+// Byte-wide distances (max - min) keep the loop in 8-bit lanes.
+[[gnu::always_inline]] inline void markEdges(const std::uint8_t* __restrict above, const std::uint8_t* __restrict mid,
+                                             const std::uint8_t* __restrict below, std::ptrdiff_t n,
+                                             std::uint8_t threshold, std::uint8_t* __restrict edge) {
+    const std::uint8_t* __restrict left = mid - kPixel;
+    const std::uint8_t* __restrict right = mid + kPixel;
     for (std::ptrdiff_t i = 0; i < n; ++i) {
-        const int c = mid[i];
-        const bool e = std::abs(c - above[i]) > threshold || std::abs(c - below[i]) > threshold ||
-                       std::abs(c - mid[i - kPixel]) > threshold || std::abs(c - mid[i + kPixel]) > threshold;
-        edge[i] = e;
+        const std::uint8_t c = mid[i], a = above[i], b = below[i], l = left[i], r = right[i];
+        const auto da = std::uint8_t(std::max(c, a) - std::min(c, a));
+        const auto db = std::uint8_t(std::max(c, b) - std::min(c, b));
+        const auto dl = std::uint8_t(std::max(c, l) - std::min(c, l));
+        const auto dr = std::uint8_t(std::max(c, r) - std::min(c, r));
+        edge[i] = std::max(std::max(da, db), std::max(dl, dr)) > threshold;
     }
 }
 
@@ -31,13 +36,15 @@ constexpr std::ptrdiff_t kMargin = 2 * kPixel; // two replicated pixels each sid
 // edgeAbove and edge hold the edge flags of the rows above and of this row.
 // column is scratch for n + 2 * kMargin sums.
 [[gnu::always_inline]] inline void sharpenRow(const std::uint8_t* const rows[5], std::ptrdiff_t n,
-                                              const std::uint8_t* edgeAbove, const std::uint8_t* edge,
-                                              std::int32_t amount, std::uint16_t* column, std::uint8_t* out) {
-    const std::uint8_t *r0 = rows[0] - kMargin, *r1 = rows[1] - kMargin, *r2 = rows[2] - kMargin,
-                       *r3 = rows[3] - kMargin, *r4 = rows[4] - kMargin;
+                                              const std::uint8_t* __restrict edgeAbove,
+                                              const std::uint8_t* __restrict edge, std::int32_t amount,
+                                              std::uint16_t* __restrict column, std::uint8_t* __restrict out) {
+    const std::uint8_t *__restrict r0 = rows[0] - kMargin, *__restrict r1 = rows[1] - kMargin,
+                                   *__restrict r2 = rows[2] - kMargin, *__restrict r3 = rows[3] - kMargin,
+                                   *__restrict r4 = rows[4] - kMargin;
     for (std::ptrdiff_t i = 0; i < n + 2 * kMargin; ++i)
         column[i] = std::uint16_t(r0[i] + r1[i] + r2[i] + r3[i] + r4[i]);
-    const std::uint8_t* mid = rows[2];
+    const std::uint8_t* __restrict mid = rows[2];
     // The value left of the first one is a margin copy: its edge implies an
     // edge of the first value itself, so it adds no mark.
     for (std::ptrdiff_t i = 0; i < kPixel && i < n; ++i) {
