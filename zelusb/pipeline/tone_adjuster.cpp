@@ -16,6 +16,17 @@ constexpr float kChannelGamma[41] = {
     0.79f, 0.83f, 0.86f, 0.90f, 0.93f, 0.97f, 1.00f, 1.10f, 1.20f, 1.35f, 1.40f, 1.50f, 1.60f, 1.70f,
     1.80f, 1.90f, 2.00f, 2.10f, 2.20f, 2.35f, 2.40f, 2.50f, 2.60f, 2.70f, 2.80f, 2.90f, 3.00f};
 
+// The packed fields of a channel's contribution: luminance in bits 0-20,
+// blue and red difference plus kBias in bits 21-41 and 42-62. Three biased
+// contributions add up without carrying from one field into the next.
+constexpr int kFieldBits = 21;
+constexpr std::uint64_t kFieldMask = (std::uint64_t{1} << kFieldBits) - 1;
+constexpr std::int64_t kBias = 1 << 15;  // above every colour-difference part (at most 16320)
+
+std::uint64_t pack(std::int32_t y, std::int32_t cb, std::int32_t cr) {
+    return std::uint64_t(y) | std::uint64_t(cb + kBias) << kFieldBits | std::uint64_t(cr + kBias) << (2 * kFieldBits);
+}
+
 std::int32_t roundHalfUp(double v) { return std::int32_t(std::floor(v + 0.5)); }
 
 std::uint8_t toByte(double v) { return std::uint8_t(std::clamp(std::floor(v), 0.0, 255.0)); }
@@ -44,6 +55,11 @@ ToneAdjuster::ToneAdjuster() {
     for (int t = 0; t < kLumaTables; ++t)
         for (int v = 0; v < 256; ++v) luma_[t][v] = roundHalfUp(v * 128 * kLumaWeights[t]);
     for (std::uint64_t d = 1; d < reciprocal_.size(); ++d) reciprocal_[d] = ((std::uint64_t{1} << 32) + d - 1) / d;
+    for (int theta = -120; theta < 480; ++theta) {
+        const int t = (theta + 360) % 360;
+        hueWeight_[std::size_t(theta + 120)] =
+            std::uint16_t(t < 60 ? t * 17 : t < 180 ? 1024 : t < 240 ? (240 - t) * 17 : 0);
+    }
     configure(ColorAdjustSettings{});
 }
 
@@ -53,7 +69,12 @@ float ToneAdjuster::channelGamma(int step) { return kChannelGamma[index(step)]; 
 
 void ToneAdjuster::configure(const ColorAdjustSettings& settings) {
     const double g = settings.gamma100 / 100.0;
-    for (int v = 0; v < 256; ++v) gamma_[v] = gammaValue(v, g);
+    for (int v = 0; v < 256; ++v) {
+        const std::uint8_t c = gammaValue(v, g);
+        contribution_[0][v] = pack(luma_[YFromR][c], -luma_[CbFromR][c], luma_[Half][c]);
+        contribution_[1][v] = pack(luma_[YFromG][c], -luma_[CbFromG][c], -luma_[CrFromG][c]);
+        contribution_[2][v] = pack(luma_[YFromB][c], luma_[Half][c], -luma_[CrFromB][c]);
+    }
     const int steps[3] = {settings.redGamma, settings.greenGamma, settings.blueGamma};
     for (int c = 0; c < 3; ++c) {
         const double exponent = 1.0 / double(channelGamma(steps[c]));
@@ -66,25 +87,16 @@ void ToneAdjuster::configure(const ColorAdjustSettings& settings) {
 }
 
 void ToneAdjuster::adjustTone(std::uint8_t* rgb, std::size_t pixels) const {
-    const std::int32_t* yR = luma_[YFromR];
-    const std::int32_t* yG = luma_[YFromG];
-    const std::int32_t* yB = luma_[YFromB];
-    const std::int32_t* cbR = luma_[CbFromR];
-    const std::int32_t* cbG = luma_[CbFromG];
-    const std::int32_t* crG = luma_[CrFromG];
-    const std::int32_t* crB = luma_[CrFromB];
-    const std::int32_t* half = luma_[Half];
-    const std::int32_t offset = brightnessStep_ ? brightnessOffset(brightnessStep_) : 0;
+    const std::int32_t offset = brightnessOffset(brightnessStep_);
     // Contrast step 0 scales by 1024 alone, which the general form gives too
     // (m = 1024, o = 0), and the max(0, ...) cannot act on a non-negative Y.
     const std::int32_t m = contrastFactor(contrastStep_);
     const std::int32_t o = contrastOffset(contrastStep_);
     for (std::uint8_t* p = rgb; p != rgb + 3 * pixels; p += 3) {
-        const int r = gamma_[p[0]], g = gamma_[p[1]], b = gamma_[p[2]];
-        std::int32_t y = std::min(yR[r] + yG[g] + yB[b], kMaxLuma);
-        const std::int32_t cb = half[b] - cbR[r] - cbG[g];
-        const std::int32_t cr = half[r] - crG[g] - crB[b];
-        y = std::clamp(y + offset, 0, kMaxLuma);
+        const std::uint64_t sum = contribution_[0][p[0]] + contribution_[1][p[1]] + contribution_[2][p[2]];
+        const std::int32_t cb = std::int32_t((sum >> kFieldBits & kFieldMask) - 3 * kBias);
+        const std::int32_t cr = std::int32_t((sum >> 2 * kFieldBits) - 3 * kBias);
+        const std::int32_t y = std::clamp(std::min(std::int32_t(sum & kFieldMask), kMaxLuma) + offset, 0, kMaxLuma);
         const std::int32_t ys = std::max(0, y * m + o) + 65536;
         p[0] = toByte((cr * 1436 + ys) >> 17);
         p[1] = toByte((ys - cb * 352 - cr * 731) >> 17);
@@ -101,7 +113,7 @@ std::uint32_t ToneAdjuster::roundedQuotient(std::uint32_t numerator, std::uint32
 
 // One pixel through hue, lightness and saturation and back, with the
 // saturation scaled. Hue in whole degrees, lightness and saturation 0..255.
-void ToneAdjuster::saturate(std::uint8_t* p) const {
+[[gnu::always_inline]] inline void ToneAdjuster::saturate(std::uint8_t* p) const {
     const int r = p[0], g = p[1], b = p[2];
     const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
     const int l = (mx + mn + 1) >> 1;
@@ -125,26 +137,30 @@ void ToneAdjuster::saturate(std::uint8_t* p) const {
     }
     const int t = l >= 128 ? l + sat - ((l * sat + 128) >> 8) : (l * (sat + 256) + 128) >> 8;
     const int a = 2 * l - t;
-    auto channel = [&](int theta) {
-        if (theta < 0) theta += 360;
-        if (theta >= 360) theta -= 360;
-        if (theta < 60) return a + (((t - a) * theta * 17 + 512) >> 10);
-        if (theta < 180) return t;
-        if (theta < 240) return a + (((t - a) * (240 - theta) * 17 + 512) >> 10);
-        return a;
-    };
-    p[0] = toByte(channel(h + 120));
-    p[1] = toByte(channel(h));
-    p[2] = toByte(channel(h - 120));
+    // a + (t - a) x ramp(theta); t >= l >= a, so the shift rounds a
+    // non-negative product.
+    const std::uint16_t* weight = hueWeight_.data() + 120 + h;
+    auto channel = [&](int offset) { return toByte(a + (((t - a) * weight[offset] + 512) >> 10)); };
+    p[0] = channel(120);
+    p[1] = channel(0);
+    p[2] = channel(-120);
 }
 
-void ToneAdjuster::adjustColour(std::uint8_t* rgb, std::size_t pixels) const {
+template <bool Saturating>
+void ToneAdjuster::adjustColourWith(std::uint8_t* rgb, std::size_t pixels) const {
     for (std::uint8_t* p = rgb; p != rgb + 3 * pixels; p += 3) {
-        if (saturating_) saturate(p);
+        if constexpr (Saturating) saturate(p);
         p[0] = curve_[0][p[0]];
         p[1] = curve_[1][p[1]];
         p[2] = curve_[2][p[2]];
     }
+}
+
+void ToneAdjuster::adjustColour(std::uint8_t* rgb, std::size_t pixels) const {
+    if (saturating_)
+        adjustColourWith<true>(rgb, pixels);
+    else
+        adjustColourWith<false>(rgb, pixels);
 }
 
 } // namespace zel

@@ -46,6 +46,8 @@ public:
 private:
     static int clampStep(int step);
     static std::size_t index(int step) { return std::size_t(clampStep(step) - kMinStep); }
+    template <bool Saturating>
+    void adjustColourWith(std::uint8_t* rgb, std::size_t pixels) const;
     void saturate(std::uint8_t* pixel) const;
     std::uint32_t roundedQuotient(std::uint32_t numerator, std::uint32_t divisor) const;
 
@@ -57,9 +59,13 @@ private:
     std::int32_t luma_[kLumaTables][256] = {};
     // 2^32 / d rounded up, for exact division by d = 1..1020 with a multiply.
     std::array<std::uint64_t, 1021> reciprocal_{};
+    // The hue ramp in 1/1024 for hue angles -120..479: 17 per degree up to
+    // 60, 1024 from 60 to 180, down again to 240, 0 beyond.
+    std::array<std::uint16_t, 600> hueWeight_{};
 
-    // Per call.
-    std::uint8_t gamma_[256] = {};
+    // Per call: each channel's gamma-corrected contribution to luminance and
+    // the two colour differences, packed in 21-bit fields (see configure).
+    std::uint64_t contribution_[3][256] = {};
     std::uint8_t curve_[3][256] = {};
     int brightnessStep_ = 0;
     int contrastStep_ = 0;
