@@ -129,19 +129,21 @@ TEST(SaturationPass, MatchesTheFormulasForEveryColourOfAFineGrid) {
     }
 }
 
-TEST(NeutralToneSettings, ChangeAChannelByAtMostTheLuminanceRounding) {
+// Neutral settings could move a channel by the rounding of the luminance
+// transform; with these tables the round trip is exact: all 2^24 colours.
+TEST(NeutralToneSettings, LeaveEveryColourUnchanged) {
     ToneAdjuster tone;
     tone.configure(settingsFor(ToneSteps{}));
-    std::vector<std::uint8_t> pixels;
-    for (int r = 0; r < 256; r += 3)
-        for (int g = 0; g < 256; ++g)
-            for (int b = 0; b < 256; b += 5) pixels.insert(pixels.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
-    const std::vector<std::uint8_t> before = pixels;
-    tone.adjustTone(pixels.data(), pixels.size() / 3);
-    tone.adjustColour(pixels.data(), pixels.size() / 3);
-    int largest = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) largest = std::max(largest, std::abs(pixels[i] - before[i]));
-    EXPECT_LE(largest, 1);
+    std::vector<std::uint8_t> row(256 * 3);
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g) {
+            for (int b = 0; b < 256; ++b)
+                std::copy_n(std::array{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}.begin(), 3, &row[3 * std::size_t(b)]);
+            const std::vector<std::uint8_t> before = row;
+            tone.adjustTone(row.data(), 256);
+            tone.adjustColour(row.data(), 256);
+            ASSERT_EQ(before, row) << "red " << r << " green " << g;
+        }
 }
 
 TEST(NeutralToneSettings, KeepGreysAndTheEdgeValues) {
