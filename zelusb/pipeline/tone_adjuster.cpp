@@ -94,8 +94,8 @@ void ToneAdjuster::adjustTone(std::uint8_t* rgb, std::size_t pixels) const {
     const std::int32_t o = contrastOffset(contrastStep_);
     for (std::uint8_t* p = rgb; p != rgb + 3 * pixels; p += 3) {
         const std::uint64_t sum = contribution_[0][p[0]] + contribution_[1][p[1]] + contribution_[2][p[2]];
-        const std::int32_t cb = std::int32_t((sum >> kFieldBits & kFieldMask) - 3 * kBias);
-        const std::int32_t cr = std::int32_t((sum >> 2 * kFieldBits) - 3 * kBias);
+        const auto cb = std::int32_t(std::int64_t(sum >> kFieldBits & kFieldMask) - 3 * kBias);
+        const auto cr = std::int32_t(std::int64_t(sum >> 2 * kFieldBits) - 3 * kBias);
         const std::int32_t y = std::clamp(std::min(std::int32_t(sum & kFieldMask), kMaxLuma) + offset, 0, kMaxLuma);
         const std::int32_t ys = std::max(0, y * m + o) + 65536;
         p[0] = toByte((cr * 1436 + ys) >> 17);

@@ -1,5 +1,6 @@
 #include "zelusb/pipeline/unsharp_filter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -89,8 +90,13 @@ bool UnsharpFilter::run(std::uint8_t* rgb, std::uint32_t width, std::uint32_t he
     auto source = [&](std::int64_t y) { return rgb + std::min<std::int64_t>(y, height - 1) * n; };
     for (int j = 0; j < 5; ++j) loadRow(source(std::max(0, j - 2)), n, rows[j]);
 
-    std::uint8_t* edgeAbove = edges_.data();
-    std::uint8_t* edge = edges_.data() + stride;
+    // The value left of a row's first value is a margin copy of it: an edge
+    // there implies an edge of the first value itself, so the flags left of
+    // each row stay 0.
+    std::uint8_t* edgeAbove = edges_.data() + kMargin;
+    std::uint8_t* edge = edgeAbove + stride;
+    std::fill_n(edgeAbove - kPixel, kPixel, 0);
+    std::fill_n(edge - kPixel, kPixel, 0);
     k.markEdges(rows[0], rows[1], rows[2], n, t, edgeAbove);  // the replicated row above the image
     for (std::uint32_t y = 0; y < height; ++y) {
         k.markEdges(rows[1], rows[2], rows[3], n, t, edge);

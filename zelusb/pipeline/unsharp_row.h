@@ -33,7 +33,8 @@ constexpr std::ptrdiff_t kMargin = 2 * kPixel; // two replicated pixels each sid
 
 // One output row. rows[0..4] are the rows two above to two below, each
 // pointing at its first value with kMargin bytes of margin on both sides.
-// edgeAbove and edge hold the edge flags of the rows above and of this row.
+// edgeAbove and edge hold the edge flags of the rows above and of this row;
+// edge[-3..-1] are read as the flags left of the row and must be 0.
 // column is scratch for n + 2 * kMargin sums.
 [[gnu::always_inline]] inline void sharpenRow(const std::uint8_t* const rows[5], std::ptrdiff_t n,
                                               const std::uint8_t* __restrict edgeAbove,
@@ -45,15 +46,7 @@ constexpr std::ptrdiff_t kMargin = 2 * kPixel; // two replicated pixels each sid
     for (std::ptrdiff_t i = 0; i < n + 2 * kMargin; ++i)
         column[i] = std::uint16_t(r0[i] + r1[i] + r2[i] + r3[i] + r4[i]);
     const std::uint8_t* __restrict mid = rows[2];
-    // The value left of the first one is a margin copy: its edge implies an
-    // edge of the first value itself, so it adds no mark.
-    for (std::ptrdiff_t i = 0; i < kPixel && i < n; ++i) {
-        const int c = mid[i];
-        const int sum = column[i] + column[i + 3] + column[i + 6] + column[i + 9] + column[i + 12];
-        const int sharp = std::clamp(c + (((c - sum / 25) * amount) >> 8), 0, 255);
-        out[i] = std::uint8_t((edge[i] | edgeAbove[i]) ? sharp : c);
-    }
-    for (std::ptrdiff_t i = kPixel; i < n; ++i) {
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
         const int c = mid[i];
         const int sum = column[i] + column[i + 3] + column[i + 6] + column[i + 9] + column[i + 12];
         const int sharp = std::clamp(c + (((c - sum / 25) * amount) >> 8), 0, 255);
