@@ -126,10 +126,7 @@ void tone(benchmark::State& state) {
     ToneAdjuster adjuster;
     adjuster.configure(settings);
     onPage(state, [&](std::uint8_t* rgb) {
-        for (std::uint32_t y = 0; y < kHeight; ++y) {
-            adjuster.adjustTone(rgb + std::size_t{y} * kWidth * 3, kWidth);
-            adjuster.adjustColour(rgb + std::size_t{y} * kWidth * 3, kWidth);
-        }
+        adjuster.adjustBoth(rgb, std::size_t{kWidth} * kHeight);
         return true;
     });
 }

@@ -15,16 +15,6 @@ int fail(std::uint16_t& result, std::uint16_t code) {
     return 0;
 }
 
-// Tone passes row by row, so that both passes find the row in the cache.
-// Without the ICC step between them they run on each row in turn.
-void adjustTone(const ToneAdjuster& tone, const CallerImage& image, bool tonePass, bool colourPass) {
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        std::uint8_t* row = image.rgb + std::size_t{y} * image.width * 3;
-        if (tonePass) tone.adjustTone(row, image.width);
-        if (colourPass) tone.adjustColour(row, image.width);
-    }
-}
-
 } // namespace
 
 int adjustColours(const ProfilePaths& profiles, const CallerImage& image, ColourAdjustmentWorkspace& workspace,
@@ -37,16 +27,18 @@ int adjustColours(const ProfilePaths& profiles, const CallerImage& image, Colour
     }
     if (!image.rgb) return fail(result, kInvalid);
 
+    const std::size_t pixels = std::size_t{image.width} * image.height;
     const bool icc = s.iccOn() && (profiles.source || profiles.destination);
     if (s.toneOn()) tables.tone.configure(s);
     if (icc) {
-        if (s.toneOn()) adjustTone(tables.tone, image, true, false);
+        if (s.toneOn()) tables.tone.adjustTone(image.rgb, pixels);
         const std::uint16_t built = world.build(profiles.source, profiles.destination, s.intent);
         if (built != 0) return fail(result, built);
         if (!world.apply(image.rgb, image.width, image.height)) return fail(result, kInvalid);
-        if (s.toneOn()) adjustTone(tables.tone, image, false, true);
+        if (s.toneOn()) tables.tone.adjustColour(image.rgb, pixels);
     } else if (s.toneOn()) {
-        adjustTone(tables.tone, image, true, true);
+        // Nothing runs between the two passes: both go over each pixel in turn.
+        tables.tone.adjustBoth(image.rgb, pixels);
     }
     if (s.unsharpOn() && image.width <= UnsharpFilter::kMaxWidth &&
         !workspace.unsharp.run(image.rgb, image.width, image.height, s.unsharpThreshold, s.unsharpPercent))

@@ -80,28 +80,25 @@ void ToneAdjuster::configure(const ColorAdjustSettings& settings) {
         const double exponent = 1.0 / double(channelGamma(steps[c]));
         for (int v = 0; v < 256; ++v) curve_[c][v] = toByte(std::pow(v / 255.0, exponent) * 255.0);
     }
-    brightnessStep_ = clampStep(settings.brightness);
-    contrastStep_ = clampStep(settings.contrast);
+    luminanceOffset_ = brightnessOffset(settings.brightness);
+    // Contrast step 0 scales by 1024 alone, which the general form gives too
+    // (m = 1024, o = 0), and the max(0, ...) cannot act on a non-negative Y.
+    contrastM_ = contrastFactor(settings.contrast);
+    contrastO_ = contrastOffset(settings.contrast);
     saturating_ = settings.saturation != 0;
     saturationFactor_ = saturationFactor(settings.saturation);
 }
 
-void ToneAdjuster::adjustTone(std::uint8_t* rgb, std::size_t pixels) const {
-    const std::int32_t offset = brightnessOffset(brightnessStep_);
-    // Contrast step 0 scales by 1024 alone, which the general form gives too
-    // (m = 1024, o = 0), and the max(0, ...) cannot act on a non-negative Y.
-    const std::int32_t m = contrastFactor(contrastStep_);
-    const std::int32_t o = contrastOffset(contrastStep_);
-    for (std::uint8_t* p = rgb; p != rgb + 3 * pixels; p += 3) {
-        const std::uint64_t sum = contribution_[0][p[0]] + contribution_[1][p[1]] + contribution_[2][p[2]];
-        const auto cb = std::int32_t(std::int64_t(sum >> kFieldBits & kFieldMask) - 3 * kBias);
-        const auto cr = std::int32_t(std::int64_t(sum >> 2 * kFieldBits) - 3 * kBias);
-        const std::int32_t y = std::clamp(std::min(std::int32_t(sum & kFieldMask), kMaxLuma) + offset, 0, kMaxLuma);
-        const std::int32_t ys = std::max(0, y * m + o) + 65536;
-        p[0] = toByte((cr * 1436 + ys) >> 17);
-        p[1] = toByte((ys - cb * 352 - cr * 731) >> 17);
-        p[2] = toByte((cb * 1814 + ys) >> 17);
-    }
+[[gnu::always_inline]] inline void ToneAdjuster::tonePixel(std::uint8_t* p) const {
+    const std::uint64_t sum = contribution_[0][p[0]] + contribution_[1][p[1]] + contribution_[2][p[2]];
+    const auto cb = std::int32_t(std::int64_t(sum >> kFieldBits & kFieldMask) - 3 * kBias);
+    const auto cr = std::int32_t(std::int64_t(sum >> 2 * kFieldBits) - 3 * kBias);
+    const std::int32_t y =
+        std::clamp(std::min(std::int32_t(sum & kFieldMask), kMaxLuma) + luminanceOffset_, 0, kMaxLuma);
+    const std::int32_t ys = std::max(0, y * contrastM_ + contrastO_) + 65536;
+    p[0] = toByte((cr * 1436 + ys) >> 17);
+    p[1] = toByte((ys - cb * 352 - cr * 731) >> 17);
+    p[2] = toByte((cb * 1814 + ys) >> 17);
 }
 
 std::uint32_t ToneAdjuster::roundedQuotient(std::uint32_t numerator, std::uint32_t divisor) const {
@@ -146,9 +143,10 @@ std::uint32_t ToneAdjuster::roundedQuotient(std::uint32_t numerator, std::uint32
     p[2] = channel(-120);
 }
 
-template <bool Saturating>
-void ToneAdjuster::adjustColourWith(std::uint8_t* rgb, std::size_t pixels) const {
+template <bool Tone, bool Saturating>
+void ToneAdjuster::adjust(std::uint8_t* rgb, std::size_t pixels) const {
     for (std::uint8_t* p = rgb; p != rgb + 3 * pixels; p += 3) {
+        if constexpr (Tone) tonePixel(p);
         if constexpr (Saturating) saturate(p);
         p[0] = curve_[0][p[0]];
         p[1] = curve_[1][p[1]];
@@ -156,11 +154,16 @@ void ToneAdjuster::adjustColourWith(std::uint8_t* rgb, std::size_t pixels) const
     }
 }
 
+void ToneAdjuster::adjustTone(std::uint8_t* rgb, std::size_t pixels) const {
+    for (std::uint8_t* p = rgb; p != rgb + 3 * pixels; p += 3) tonePixel(p);
+}
+
 void ToneAdjuster::adjustColour(std::uint8_t* rgb, std::size_t pixels) const {
-    if (saturating_)
-        adjustColourWith<true>(rgb, pixels);
-    else
-        adjustColourWith<false>(rgb, pixels);
+    saturating_ ? adjust<false, true>(rgb, pixels) : adjust<false, false>(rgb, pixels);
+}
+
+void ToneAdjuster::adjustBoth(std::uint8_t* rgb, std::size_t pixels) const {
+    saturating_ ? adjust<true, true>(rgb, pixels) : adjust<true, false>(rgb, pixels);
 }
 
 } // namespace zel

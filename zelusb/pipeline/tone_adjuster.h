@@ -42,12 +42,15 @@ public:
     // Second tone pass: saturation (when its step is not 0), then the
     // channel curves.
     void adjustColour(std::uint8_t* rgb, std::size_t pixels) const;
+    // Both passes, each pixel in turn (when nothing runs between them).
+    void adjustBoth(std::uint8_t* rgb, std::size_t pixels) const;
 
 private:
     static int clampStep(int step);
     static std::size_t index(int step) { return std::size_t(clampStep(step) - kMinStep); }
-    template <bool Saturating>
-    void adjustColourWith(std::uint8_t* rgb, std::size_t pixels) const;
+    template <bool Tone, bool Saturating>
+    void adjust(std::uint8_t* rgb, std::size_t pixels) const;
+    void tonePixel(std::uint8_t* pixel) const;
     void saturate(std::uint8_t* pixel) const;
     std::uint32_t roundedQuotient(std::uint32_t numerator, std::uint32_t divisor) const;
 
@@ -67,8 +70,9 @@ private:
     // the two colour differences, packed in 21-bit fields (see configure).
     std::uint64_t contribution_[3][256] = {};
     std::uint8_t curve_[3][256] = {};
-    int brightnessStep_ = 0;
-    int contrastStep_ = 0;
+    std::int32_t luminanceOffset_ = 0;
+    std::int32_t contrastM_ = 1024;
+    std::int32_t contrastO_ = 0;
     std::int32_t saturationFactor_ = 1024;
     bool saturating_ = false;
 };
