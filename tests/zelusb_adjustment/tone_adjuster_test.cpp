@@ -111,6 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ToneSteps{100, 0, 0, 0, {-20, 0, 20}}, ToneSteps{100, 0, 0, 0, {1, -1, 3}},
                     ToneSteps{100, 0, 0, -13, {20, 20, -20}}, ToneSteps{100, 0, 0, 20, {-5, 9, 0}}));
 
+TEST(BothTonePasses, EqualTheFirstThenTheSecond) {
+    for (const ToneSteps& steps : {ToneSteps{220, 5, -3, 0, {2, 0, -9}}, ToneSteps{45, -20, 20, 11, {20, -20, 1}}}) {
+        ToneAdjuster tone;
+        tone.configure(settingsFor(steps));
+        const std::vector<Rgb> colours = testColours();
+        std::vector<std::uint8_t> both = toPixels(colours);
+        tone.adjustBoth(both.data(), colours.size());
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            ASSERT_EQ(referenceSecondTonePass(referenceFirstTonePass(colours[i], steps), steps), pixelAt(both, i));
+    }
+}
+
 TEST(SaturationPass, MatchesTheFormulasForEveryColourOfAFineGrid) {
     ToneAdjuster tone;
     std::vector<Rgb> colours;
