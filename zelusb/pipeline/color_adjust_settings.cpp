@@ -1,0 +1,72 @@
+#include "zelusb/pipeline/color_adjust_settings.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace zel {
+
+namespace {
+
+constexpr std::uint16_t kOk = 0;
+constexpr std::uint16_t kCannotRead = 1005;
+constexpr std::uint16_t kInvalid = 1006;
+
+// Stores the fields that lie wholly within the first `count` bytes.
+void storeFields(const std::uint8_t* b, std::size_t count, ColorAdjustSettings& s) {
+    struct Field {
+        std::size_t end;  // one past the field's last byte
+        void (*store)(const std::uint8_t*, ColorAdjustSettings&);
+    };
+    static constexpr Field kFields[] = {
+        {1, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.formatMark = b[0]; }},
+        {2, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.iccMatching = b[1]; }},
+        {3, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.intent = b[2]; }},
+        {4, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.toneAdjustment = b[3]; }},
+        {6, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.gamma100 = std::uint16_t(b[4] << 8 | b[5]); }},
+        {7, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.brightness = std::int8_t(b[6]); }},
+        {8, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.contrast = std::int8_t(b[7]); }},
+        {9, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.saturation = std::int8_t(b[8]); }},
+        {10, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.redGamma = std::int8_t(b[9]); }},
+        {11, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.greenGamma = std::int8_t(b[10]); }},
+        {12, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.blueGamma = std::int8_t(b[11]); }},
+        {13, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.unsharpMask = b[12]; }},
+        {15, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.unsharpPercent = std::uint16_t(b[13] << 8 | b[14]); }},
+        {16, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.unsharpThreshold = b[15]; }},
+    };
+    for (const Field& f : kFields)
+        if (f.end <= count) f.store(b, s);
+}
+
+bool inRange(int value, int low, int high) { return value >= low && value <= high; }
+
+bool fieldsInRange(const ColorAdjustSettings& s) {
+    for (int step : {s.brightness, s.contrast, s.saturation, s.redGamma, s.greenGamma, s.blueGamma})
+        if (!inRange(step, -20, 20)) return false;
+    return inRange(s.gamma100, 30, 300) && inRange(s.unsharpPercent, 25, 325) && s.unsharpThreshold <= 20;
+}
+
+} // namespace
+
+std::uint16_t decodeColorAdjustSettings(const std::uint8_t* bytes, ColorAdjustSettings& settings) {
+    if (!bytes) return kInvalid;
+    storeFields(bytes, ColorAdjustSettings::kSize, settings);
+    if (settings.formatMark != ColorAdjustSettings::kFormatMark || !fieldsInRange(settings)) return kInvalid;
+    return kOk;
+}
+
+std::uint16_t readColorAdjustSettings(const char* path, ColorAdjustSettings& settings) {
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) return kCannotRead;
+    std::uint8_t bytes[ColorAdjustSettings::kSize];
+    const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (count == 0) return kCannotRead;
+    if (bytes[0] != ColorAdjustSettings::kFormatMark) {
+        settings.formatMark = bytes[0];
+        return kInvalid;
+    }
+    storeFields(bytes, count, settings);
+    return count == ColorAdjustSettings::kSize ? kOk : kCannotRead;
+}
+
+} // namespace zel
