@@ -22,25 +22,70 @@ void checkSize(unsigned long long width, unsigned long long height) {
                          " pixels; at most 100 million)");
 }
 
-RgbImage loadPng(FILE* file) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_stdio(&png, file))
-        throw ImageError(std::string("not a readable PNG image: ") + png.message);
+// libpng reports errors by a long jump back to decodePng; nothing between
+// there and the decoder owns anything that needs a destructor (the rows are
+// the caller's, sized before decoding starts). Returns an error text or null.
+const char* decodePng(FILE* file, std::vector<std::uint8_t>& rgba, png_uint_32& width, png_uint_32& height,
+                      char* message) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return "out of memory";
+    }
+    png_set_error_fn(png, message, [](png_structp p, png_const_charp text) {
+        std::snprintf(static_cast<char*>(png_get_error_ptr(p)), 200, "%s", text);
+        png_longjmp(p, 1);
+    }, [](png_structp, png_const_charp) {});
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return message;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || static_cast<unsigned long long>(width) * height > kMaxImagePixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;  // the caller reports the size
+    }
+    // Every form becomes 8-bit R,G,B,A. 16-bit samples keep their high byte:
+    // they carry the same encoding as 8-bit ones, not linear light.
+    png_set_strip_16(png);
+    png_set_packing(png);
+    png_set_palette_to_rgb(png);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_tRNS_to_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
     try {
-        checkSize(png.width, png.height);
+        rgba.resize(static_cast<std::size_t>(width) * height * 4);
     } catch (...) {
-        png_image_free(&png);
+        png_destroy_read_struct(&png, &info, nullptr);
         throw;
     }
-    png.format = PNG_FORMAT_RGB;
-    RgbImage image(png.width, png.height);
-    const png_color paper = {0xFF, 0xFF, 0xFF};  // transparent parts print as white paper
-    if (!png_image_finish_read(&png, &paper, image.pixels.data(), 0, nullptr)) {
-        const std::string message = png.message;
-        png_image_free(&png);
-        throw ImageError("the PNG image is damaged: " + message);
+    for (int pass = passes; pass > 0; --pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return nullptr;
+}
+
+RgbImage loadPng(FILE* file) {
+    std::vector<std::uint8_t> rgba;
+    png_uint_32 width = 0, height = 0;
+    char message[200] = {};
+    if (const char* failure = decodePng(file, rgba, width, height, message))
+        throw ImageError(std::string("the PNG image cannot be read: ") + failure);
+    checkSize(width, height);
+    // Transparent parts print as white paper.
+    RgbImage image(width, height);
+    for (std::size_t i = 0, o = 0; i < rgba.size(); i += 4, o += 3) {
+        const unsigned alpha = rgba[i + 3];
+        for (int c = 0; c < 3; ++c)
+            image.pixels[o + c] = static_cast<std::uint8_t>((rgba[i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
     }
     return image;
 }
