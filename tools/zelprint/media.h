@@ -12,6 +12,10 @@
 
 namespace zelprint {
 
+// The printer-information tag of the media list (read) and of the medium
+// selection (write).
+inline constexpr unsigned short kMediaListTag = 0;
+
 struct Medium {
     std::uint8_t code = 0;
     unsigned width = 0;

@@ -13,10 +13,9 @@ namespace zelprint {
 
 namespace {
 
-constexpr unsigned short kTagMedia = 0;
 constexpr unsigned short kFormatRgb = 3, kFormatBgr = 4;
-// Page state codes of zelusb_getPrintIDStatus: done, and "no particular
-// state" (the printer no longer knows the page: finished long ago or cancelled).
+// The page state zelusb_getPrintIDStatus reports for a page the printer has
+// finished.
 constexpr unsigned short kPageDone = 2212;
 
 void check(int ok, const std::string& what, unsigned short code) {
@@ -33,7 +32,7 @@ void selectMedium(const Medium& medium) {
     request[6] = medium.layout;
     unsigned int length = sizeof request;
     unsigned short code = 0;
-    check(zelusb_setPrinterInfo(kTagMedia, request, &length, &code), "cannot select medium " + describeMedium(medium),
+    check(zelusb_setPrinterInfo(kMediaListTag, request, &length, &code), "cannot select medium " + describeMedium(medium),
           code);
 }
 
@@ -163,7 +162,11 @@ void waitUntilPrinted(unsigned short pageId, unsigned limitSeconds) {
         check(zelusb_getPrintIDStatus(pageId, status, &code), "cannot ask for the state of the sheet", code);
         unsigned short state = 0;
         std::memcpy(&state, status + 6, sizeof state);
-        if (state == kPageDone || state == ZELUSB_JOB_NO_STATE) return;
+        if (state == kPageDone) return;
+        // "No particular state": the page was cancelled or the printer lost
+        // it; never reported as printed.
+        if (state == ZELUSB_JOB_NO_STATE)
+            throw Failure("the printer no longer reports sheet " + std::to_string(pageId) + " (cancelled or lost)");
         if ((state >= ZELUSB_E_PRINTER_FIRST && state <= ZELUSB_E_PRINTER_LAST) || state >= 3000 ||
             state == ZELUSB_E_USB || state == ZELUSB_E_UNDEFINED)
             throw Failure(failedCall("the printer stopped", state));

@@ -9,7 +9,6 @@ namespace zelprint {
 
 namespace {
 
-constexpr unsigned short kTagMedia = 0;     // the media list
 constexpr unsigned short kTagFirmware = 3;  // three firmware records
 constexpr unsigned kFirmwareRecord = 38;
 
@@ -68,7 +67,7 @@ unsigned short PrinterSession::status() const {
 bool PrinterSession::media(std::vector<Medium>& out) const {
     unsigned char list[256] = {};
     unsigned int length = sizeof list;
-    if (!zelusb_getPrinterInfo(kTagMedia, list, &length) || length < 3) return false;
+    if (!zelusb_getPrinterInfo(kMediaListTag, list, &length) || length < 3) return false;
     out = parseMediaList(list, length);
     return true;
 }
