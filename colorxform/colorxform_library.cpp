@@ -73,44 +73,21 @@ int SDKCMGetPartialProfileElement(int, int, int, int, int) { return 0; }
 
 void SDKCMGetTagTableInfo(int, int, int) {}
 
-// The underscore variants.
-
-int SDKCMOpenProfile_(const char* path, SDKCMProfile* profile) { return SDKCMOpenProfile(path, profile); }
-
-void SDKCMCloseProfile_(SDKCMProfile* profile) { SDKCMCloseProfile(profile); }
-
-int SDKCMCreateColorWorld_(int intent, SDKCMProfile* source, int unused, SDKCMProfile* destination,
-                           void* tables) {
-    return SDKCMCreateColorWorld(intent, source, unused, destination, tables);
-}
-
-void SDKCMDisposeColorWorld_(int world) { SDKCMDisposeColorWorld(world); }
-
-int SDKCMMatchPixelMap_(int world, const SDKCMPixelMap* source, SDKCMPixelMap* destination) {
-    return SDKCMMatchPixelMap(world, source, destination);
-}
-
-int SDKCMMatchPlaneMap_(int world, const SDKCMPlaneMap* source, SDKCMPlaneMap* destination) {
-    return SDKCMMatchPlaneMap(world, source, destination);
-}
-
-int SDKCMGetNumsOfInPixComp_(int world) { return SDKCMGetNumsOfInPixComp(world); }
-
-int SDKCMGetNumsOfOutPixComp_(int world) { return SDKCMGetNumsOfOutPixComp(world); }
-
-void SDKCMGetProfileHeader_(SDKCMProfile* profile, void* header128) { SDKCMGetProfileHeader(profile, header128); }
-
-void SDKCMCreatLUT_(unsigned short a, unsigned short b, unsigned short c, unsigned short d, unsigned short e,
-                    void* p) {
-    SDKCMCreatLUT(a, b, c, d, e, p);
-}
-
-int SDKCMConvertColorWorldToIPB_(int a, int b) { return SDKCMConvertColorWorldToIPB(a, b); }
-
-int SDKCMGetPartialProfileElement_(int a, int b, int c, int d, int e) {
-    return SDKCMGetPartialProfileElement(a, b, c, d, e);
-}
-
-void SDKCMGetTagTableInfo_(int a, int b, int c) { SDKCMGetTagTableInfo(a, b, c); }
+// The underscore variants: each the same function under a second name.
+#define COLORXFORM_TWIN(name) decltype(name) name##_ __attribute__((alias(#name)));
+COLORXFORM_TWIN(SDKCMOpenProfile)
+COLORXFORM_TWIN(SDKCMCloseProfile)
+COLORXFORM_TWIN(SDKCMCreateColorWorld)
+COLORXFORM_TWIN(SDKCMDisposeColorWorld)
+COLORXFORM_TWIN(SDKCMMatchPixelMap)
+COLORXFORM_TWIN(SDKCMMatchPlaneMap)
+COLORXFORM_TWIN(SDKCMGetNumsOfInPixComp)
+COLORXFORM_TWIN(SDKCMGetNumsOfOutPixComp)
+COLORXFORM_TWIN(SDKCMGetProfileHeader)
+COLORXFORM_TWIN(SDKCMCreatLUT)
+COLORXFORM_TWIN(SDKCMConvertColorWorldToIPB)
+COLORXFORM_TWIN(SDKCMGetPartialProfileElement)
+COLORXFORM_TWIN(SDKCMGetTagTableInfo)
+#undef COLORXFORM_TWIN
 
 } // extern "C"

@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "colorxform/first_curves_memo.h"
+#include "colorxform/linear_tables.h"
 
 namespace colorxform {
 
-ColourLibrary::ColourLibrary() : context_(cmsCreateContext(firstCurvesMemoPlugin(), nullptr)) {
+ColourLibrary::ColourLibrary() : context_(cmsCreateContext(linearTablesPlugin(), nullptr)) {
+    // Every table linear; the memo plug-in only on the LittleCMS release it fits.
+    if (void* memo = firstCurvesMemoPlugin(); memo && context_) cmsPluginTHR(context_, memo);
     // The library writes no log: LittleCMS's messages are dropped.
     cmsSetLogErrorHandlerTHR(context_, [](cmsContext, cmsUInt32Number, const char*) {});
 }

@@ -9,7 +9,8 @@
 // input value, with LittleCMS's own cmsEvalToneCurveFloat, and looks the
 // result up afterwards: the transform's results are bit for bit those of the
 // unmodified transform. It only touches float-to-float transforms, and only
-// in a context created with it.
+// in a context created with it. Transforms created with kBytesOutFlag also
+// get byte output curves (byte_output_curves.h) as their last stage.
 #pragma once
 
 #include <lcms2.h>
@@ -17,6 +18,14 @@
 namespace colorxform {
 
 // The plug-in, for cmsCreateContext; static, it outlives every context.
+// It reads the curve stage's data through LittleCMS's plug-in structures,
+// whose layout only the LittleCMS release the library was built against
+// guarantees: when another release is running, null (plain float
+// transforms, the same results, slower).
 void* firstCurvesMemoPlugin();
+
+// Whether the running LittleCMS is the release (major.minor) of the headers
+// the library was built with.
+bool builtAgainstRunningLittleCms(int runningVersion);
 
 } // namespace colorxform

@@ -5,9 +5,9 @@
 // photograph. In noise nearly every colour is new: the look-ups, inserts and
 // the memo's growth only add to the evaluation. Once the memo holds many
 // colours and still more than half of a block's pixels bring new ones,
-// blocks go straight through the transform; every 16th block still goes
-// through the memo to notice when colours repeat again. Either way the
-// results are the same.
+// blocks go straight through the transform; every 16th block still looks
+// its colours up in the memo, without adding the new ones, to notice when
+// colours repeat again. Either way the results are the same.
 #pragma once
 
 #include <cstddef>
@@ -16,16 +16,22 @@ namespace colorxform {
 
 class MemoPolicy {
 public:
-    // Whether the next block goes through the memo.
-    bool useMemo() {
-        if (!bypassing_) return true;
-        if (++sinceProbe_ < kProbeInterval) return false;
+    enum class Mode {
+        Remember,  // look colours up, add the new ones
+        Probe,     // look colours up only
+        Bypass,    // straight through the transform
+    };
+
+    // How the next block goes.
+    Mode next() {
+        if (!bypassing_) return Mode::Remember;
+        if (++sinceProbe_ < kProbeInterval) return Mode::Bypass;
         sinceProbe_ = 0;
-        return true;
+        return Mode::Probe;
     }
 
-    // After a block through the memo: how many of its pixels were new
-    // colours, and how many colours the memo now holds.
+    // After a block through the memo: how many of its pixels brought
+    // colours it did not hold, and how many colours the memo now holds.
     void record(std::size_t newColours, std::size_t pixels, std::size_t remembered) {
         bypassing_ = remembered >= kWarmColours && 2 * newColours > pixels;
     }

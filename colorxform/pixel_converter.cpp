@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "colorxform/byte_output_curves.h"
 #include "colorxform/channel_rule.h"
 
 namespace colorxform {
@@ -53,7 +54,7 @@ std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const
     cmsHTRANSFORM transform = cmsCreateTransformTHR(
         context, source.handle(), cmsFormatterForColorspaceOfProfile(source.handle(), 4, TRUE),
         destination.handle(), cmsFormatterForColorspaceOfProfile(destination.handle(), 4, TRUE),
-        INTENT_PERCEPTUAL, 0);
+        INTENT_PERCEPTUAL, kBytesOutFlag);  // every output is rounded to bytes by pack()
     if (!transform) return nullptr;
     try {
         return std::unique_ptr<PixelConverter>(new PixelConverter(transform, source, destination));
@@ -131,16 +132,23 @@ void PixelConverter::run(std::size_t count, bool backwards, ReadKey readKey, Wri
         const std::size_t first = (backwards ? blocks - 1 - b : b) * kBlock;
         const std::size_t n = count - first < kBlock ? count - first : kBlock;
         for (std::size_t i = 0; i < n; ++i) keys_[i] = readKey(first + i);
-        if (policy_.useMemo())
+        switch (policy_.next()) {
+        case MemoPolicy::Mode::Remember:
             convertThroughMemo(n);
-        else
+            break;
+        case MemoPolicy::Mode::Probe:
+            probeMemo(n);
+            break;
+        case MemoPolicy::Mode::Bypass:
             evaluate(keys_.data(), n, values_.data());
+            break;
+        }
         for (std::size_t i = 0; i < n; ++i) writeValue(first + i, values_[i]);
     }
 }
 
-void PixelConverter::convertThroughMemo(std::size_t n) {
-    // Colours the memo holds; a run of one colour is looked up once.
+std::size_t PixelConverter::lookUp(std::size_t n) {
+    // A run of one colour is looked up once.
     const ColourMemo::Reader memo = memo_.reader();
     const std::uint32_t* keys = keys_.data();
     std::uint32_t* values = values_.data();
@@ -160,6 +168,20 @@ void PixelConverter::convertThroughMemo(std::size_t n) {
         else
             misses[missCount++] = static_cast<std::uint32_t>(i);
     }
+    return missCount;
+}
+
+void PixelConverter::probeMemo(std::size_t n) {
+    const std::size_t missCount = lookUp(n);
+    if (missCount == 0) return policy_.record(0, n, memo_.size());
+    for (std::size_t m = 0; m < missCount; ++m) newKeys_[m] = keys_[misses_[m]];
+    evaluate(newKeys_.data(), missCount, newValues_.data());
+    for (std::size_t m = 0; m < missCount; ++m) values_[misses_[m]] = newValues_[m];
+    policy_.record(missCount, n, memo_.size());
+}
+
+void PixelConverter::convertThroughMemo(std::size_t n) {
+    const std::size_t missCount = lookUp(n);
 
     // The others, each distinct colour evaluated once and remembered. While
     // pending, a new colour's memo value is its index in newKeys_.

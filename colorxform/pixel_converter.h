@@ -7,7 +7,8 @@
 // the colours not seen before go through the transform in one call; then
 // the block's output is written. A block's input is read completely before
 // its output is written, so source and destination may be the same memory.
-// Where colours hardly repeat (noise), blocks skip the memo (memo_policy.h).
+// Where colours hardly repeat (noise), blocks skip the memo or only look
+// colours up in it (memo_policy.h).
 #pragma once
 
 #include <lcms2.h>
@@ -55,8 +56,16 @@ private:
     void convertPixelsOf(const unsigned char* in, unsigned char* out, std::size_t count, bool backwards);
     template <class ReadKey, class WriteValue>
     void run(std::size_t count, bool backwards, ReadKey readKey, WriteValue writeValue);
-    // Output bytes of the block's n colours in keys_ into values_, through the memo.
+    // Output bytes of the block's n colours in keys_ into values_, through
+    // the memo: the colours it holds; the others evaluated, each distinct
+    // one once, and remembered.
     void convertThroughMemo(std::size_t n);
+    // The same, but the colours the memo does not hold are evaluated
+    // without being remembered.
+    void probeMemo(std::size_t n);
+    // Values of the block's colours the memo holds into values_; the
+    // pixels of the others into misses_. Returns how many those are.
+    std::size_t lookUp(std::size_t n);
     // Output bytes of `count` colours, evaluated through the transform.
     void evaluate(const std::uint32_t* keys, std::size_t count, std::uint32_t* values);
     // The colours' channels into unitsIn_.

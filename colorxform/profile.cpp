@@ -1,34 +1,37 @@
 #include "colorxform/profile.h"
 
-#include <cstdio>
+#include <new>
+#include <optional>
 
 #include "colorxform/colour_space.h"
-#include "colorxform/profile_header.h"
+#include "colorxform/profile_file.h"
 
 namespace colorxform {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The first 128 bytes of the file; false when it is shorter or unreadable.
-bool readHeader(const char* path, unsigned char (&raw)[kHeaderSize]) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    return file && std::fread(raw, 1, kHeaderSize, file.get()) == kHeaderSize;
+// Whether LittleCMS reads every tag of the profile. It reads tags only when
+// they are needed, so a corrupt table would otherwise open fine and fail
+// the first transform; read now, the tags stay in memory.
+bool readsEveryTag(cmsHPROFILE handle) {
+    const cmsInt32Number count = cmsGetTagCount(handle);
+    for (cmsInt32Number t = 0; t < count; ++t)
+        if (!cmsReadTag(handle, cmsGetTagSignature(handle, static_cast<cmsUInt32Number>(t)))) return false;
+    return count >= 0;
 }
 
 } // namespace
 
 std::unique_ptr<Profile> Profile::open(cmsContext context, const char* path) {
-    unsigned char raw[kHeaderSize];
-    if (!readHeader(path, raw)) return nullptr;
-    // LittleCMS checks the header and the tag directory; it keeps the file
-    // open and reads tags when they are needed.
+    const std::optional<SDKCMProfileHeader> header = readProfileFile(path);
+    if (!header) return nullptr;
+    // LittleCMS checks the header and the tag directory and keeps the file open.
     cmsHPROFILE handle = cmsOpenProfileFromFileTHR(context, path, "r");
     if (!handle) return nullptr;
-    return std::unique_ptr<Profile>(new Profile(handle, decodeProfileHeader(raw)));
+    std::unique_ptr<Profile> profile(new (std::nothrow) Profile(handle, *header));
+    if (!profile) cmsCloseProfile(handle);
+    if (!profile || !readsEveryTag(handle)) return nullptr;
+    return profile;
 }
 
 Profile::~Profile() { cmsCloseProfile(handle_); }

@@ -12,8 +12,9 @@ namespace colorxform {
 
 class Profile {
 public:
-    // Opens the file for reading; null when it cannot be opened or read, or
-    // is not an ICC profile.
+    // Opens the file for reading and reads every tag; null when it cannot be
+    // opened or read, is not an ICC profile, was cut short (a tag runs past
+    // its end), or has a tag LittleCMS cannot read (a corrupt table).
     static std::unique_ptr<Profile> open(cmsContext context, const char* path);
     ~Profile();
     Profile(const Profile&) = delete;

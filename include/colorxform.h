@@ -25,7 +25,11 @@
  * resulting channel c becomes the byte (int)(c * 255.0 + 0.5) & 0xFF after c
  * has been clamped to 0..1, its device range. The transform is LittleCMS's
  * floating-point transform built with the perceptual intent, whatever intent
- * the caller names. LittleCMS takes some colour spaces in other units than
+ * the caller names, with every colour table of the profiles interpolated
+ * linearly along each input: trilinear for three inputs; for four, trilinear
+ * in the tables of the two neighbouring values of the first input (K of
+ * CMYK), then linear between them (LittleCMS's own choice would be
+ * tetrahedral for most tables). LittleCMS takes some colour spaces in other units than
  * 0..1; the library converts between the channel value and those units:
  *     CMY, CMYK                 channel x 100 (0..100 percent ink)
  *     Lab                       L = channel x 100, a and b = channel x 255 - 128
@@ -40,9 +44,16 @@
  * destination written as 4 components), the remaining bytes are the source
  * pixel's bytes at those positions (0 when the source did not carry them).
  *
- * Results are exactly those of the rule applied pixel by pixel; the library
- * evaluates the transform once per distinct input colour, in blocks, and
- * remembers the results for as long as the colour world lives.
+ * Results are exactly those of the rule applied pixel by pixel, however the
+ * library gets them. It converts pixels in blocks of 2048 and evaluates the
+ * transform once per distinct input colour of a block; the results are
+ * remembered in a memo that belongs to the colour world and goes with it.
+ * The memo holds at most about two million colours (32 MiB); when it is
+ * full it is emptied and starts again. Where colours hardly repeat (noise:
+ * once the memo holds 65536 colours, a block whose pixels are more than half
+ * new colours), blocks go straight through the transform without the memo,
+ * and every 16th block looks its colours up in the memo, without adding
+ * new ones, to notice when colours repeat again.
  *
  * Profiles. SDKCMOpenProfile returns an opaque handle. A profile that goes
  * into a colour world belongs to it and is closed when that world is
@@ -53,9 +64,10 @@
  * Threads. The library has no lock: callers serialise every call.
  *
  * Every function also exists under its name followed by an underscore
- * (SDKCMOpenProfile_ ...), with the same parameters and result; the
- * underscore variant forwards to the plain one. Exported names: the 13
- * functions below and their 13 underscore twins, nothing else.
+ * (SDKCMOpenProfile_ ...), with the same parameters and result: the same
+ * function under a second name. Exported names: exactly the functions this
+ * header declares (13 and their 13 underscore twins); the library's export
+ * list is read from these declarations.
  */
 #ifndef COLORXFORM_H
 #define COLORXFORM_H
@@ -150,8 +162,11 @@ static_assert(sizeof(SDKCMProfileHeader) == SDKCM_PROFILE_HEADER_SIZE, "profile 
 /* Opens the ICC profile in the file at `path` (an 8-bit string) for reading.
  * On success writes the new handle to *profile and returns 0. Returns -1 and
  * leaves *profile unchanged when path or profile is null, the file cannot be
- * opened or read, or it is not an ICC profile (shorter than the 128-byte
- * header, or its header is not valid). */
+ * opened or read, or it is not a whole, readable ICC profile: shorter than
+ * the 128-byte header or than the size its header gives, a header or tag
+ * directory that is not valid, a tag that runs past the end of the file, or
+ * a tag whose contents cannot be read (every tag is read at open, so a
+ * corrupt table is refused here rather than failing a later colour world). */
 COLORXFORM_API int COLORXFORM_CALL SDKCMOpenProfile(const char *path, SDKCMProfile *profile);
 
 /* Closes the profile *profile when no colour world holds it; a profile that
@@ -228,7 +243,7 @@ COLORXFORM_API int COLORXFORM_CALL SDKCMGetPartialProfileElement(int a, int b, i
 /* No effect. */
 COLORXFORM_API void COLORXFORM_CALL SDKCMGetTagTableInfo(int a, int b, int c);
 
-/* The underscore variants: each forwards to the function without underscore. */
+/* The underscore variants: each is the function without underscore. */
 COLORXFORM_API int COLORXFORM_CALL SDKCMOpenProfile_(const char *path, SDKCMProfile *profile);
 COLORXFORM_API void COLORXFORM_CALL SDKCMCloseProfile_(SDKCMProfile *profile);
 COLORXFORM_API int COLORXFORM_CALL SDKCMCreateColorWorld_(int intent, SDKCMProfile *source, int unused,

@@ -3,7 +3,9 @@
  *
  * Every function works on behalf of the calling thread. A thread is bound to
  * one of up to 100 session slots by zelusb_open, zelusb_openDownload,
- * zelusb_selectPrinter or zelusb_selectPrinterSN; until then most functions
+ * zelusb_selectPrinter or zelusb_selectPrinterSN, and by the listing calls
+ * zelusb_listupPrinter and zelusb_listupPrinterSN (while the first session
+ * has a printer selected); until then most functions
  * answer ZELUSB_E_NO_SESSION (1501). An application that drives the library
  * from several threads first calls zelusb_MakeThread with the number of
  * threads, then lets each thread call zelusb_open.
@@ -154,11 +156,14 @@ ZELUSB_API int ZELUSB_CALL zelusb_openDownload(int argument, unsigned short *res
 /* ------------------------------------------------- discovery and selection */
 
 /* [5] Enumerate the printers into list[128] (device indexes from position 0,
- * 0xFF elsewhere). Returns the number listed. */
+ * 0xFF elsewhere). Returns the number listed. Like the selection, it binds the
+ * calling thread to a free slot when the first session has a printer
+ * selected; no session's selection changes. */
 ZELUSB_API short ZELUSB_CALL zelusb_listupPrinter(unsigned char list[128]);
 
 /* [6] Enumerate and write the listed printers' 8-byte serial numbers into
- * serials[1024] (0xFF elsewhere). Returns the number listed. */
+ * serials[1024] (0xFF elsewhere). Returns the number listed. Binds the
+ * calling thread as zelusb_listupPrinter does. */
 ZELUSB_API short ZELUSB_CALL zelusb_listupPrinterSN(unsigned char serials[1024]);
 
 /* [7] Select a printer by device index (255: re-check the current selection).

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,13 +48,26 @@ void shareWithPrinterGroup(int fd) {
     }
 }
 
-// The deadline of a timed wait. pthread_mutex_timedlock measures it on the
-// real-time clock; the monotonic variant would be immune to clock changes,
-// but is invisible to the thread sanitizer our concurrency tests run under,
-// and a wait of half a second loses little to a clock step.
+// The deadline of a timed wait, on the clock the wait measures it with.
+//
+// The wait runs on the monotonic clock, so a step of the wall clock during a
+// contended wait neither stretches nor cuts it. The thread sanitizer does not
+// know pthread_mutex_clocklock (a lock taken through it would be invisible to
+// it and every later access would look like a race), so its builds wait on
+// the real-time clock instead.
+#if defined(__SANITIZE_THREAD__)
+constexpr clockid_t kWaitClock = CLOCK_REALTIME;
+int timedLock(pthread_mutex_t* m, const timespec* deadline) { return pthread_mutex_timedlock(m, deadline); }
+#else
+constexpr clockid_t kWaitClock = CLOCK_MONOTONIC;
+int timedLock(pthread_mutex_t* m, const timespec* deadline) {
+    return pthread_mutex_clocklock(m, kWaitClock, deadline);
+}
+#endif
+
 timespec deadlineAfter(std::uint32_t ms) {
     timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
+    clock_gettime(kWaitClock, &ts);
     ts.tv_sec += ms / 1000;
     ts.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
     if (ts.tv_nsec >= 1000000000L) {
@@ -63,6 +75,29 @@ timespec deadlineAfter(std::uint32_t ms) {
         ts.tv_nsec -= 1000000000L;
     }
     return ts;
+}
+
+// Two byte-range locks (open file description locks, released by the kernel
+// when a holder's descriptor closes, also when the process dies) order the
+// users of an object:
+// - the creation lock (byte 0, exclusive): held while one process creates,
+//   initialises, joins or leaves the object;
+// - the user lock (byte 1, shared): held by every open NamedMutex for its
+//   whole life. Whoever leaves last (no other holder of the user lock) removes
+//   the object, as a named mutex vanishes with its last handle.
+constexpr off_t kCreationByte = 0;
+constexpr off_t kUserByte = 1;
+
+bool rangeLock(int fd, off_t byte, short type, bool wait) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    for (;;) {
+        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EINTR) return false;
+    }
 }
 
 } // namespace
@@ -84,44 +119,58 @@ std::string NamedMutex::objectName(std::string_view name) {
 
 std::unique_ptr<NamedMutex> NamedMutex::open(std::string_view name) {
     const std::string object = objectName(name);
-    int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-    if (fd < 0) return nullptr;
-
-    // Whoever comes first initialises the mutex. The file lock orders the
-    // processes that open it at the same moment and is dropped by the kernel
-    // if the initialising process dies half-way, so nobody waits for ever.
-    Shared* shared = nullptr;
-    bool ok = flock(fd, LOCK_EX) == 0;
-    if (ok) {
+    for (;;) {
+        const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+        if (fd < 0) return nullptr;
+        if (!rangeLock(fd, kCreationByte, F_WRLCK, true)) {
+            close(fd);
+            return nullptr;
+        }
+        // The last user of the object may have removed it between our open
+        // and our creation lock: this object is gone for everybody else, so
+        // open (create) the name again.
         struct stat st {};
-        ok = fstat(fd, &st) == 0;
-        if (ok && static_cast<std::size_t>(st.st_size) < sizeof(Shared)) {
-            ok = ftruncate(fd, sizeof(Shared)) == 0;
-            if (ok) shareWithPrinterGroup(fd);
+        if (fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            close(fd);  // drops the creation lock too
+            continue;
         }
-        if (ok) {
-            void* map = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            ok = map != MAP_FAILED;
-            if (ok) shared = static_cast<Shared*>(map);
+        Shared* shared = join(fd, st);
+        rangeLock(fd, kCreationByte, F_UNLCK, false);
+        if (!shared) {
+            close(fd);
+            return nullptr;
         }
-        if (ok && shared->ready.load(std::memory_order_acquire) != kReady) {
-            pthread_mutexattr_t attr;
-            pthread_mutexattr_init(&attr);
-            pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-            pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-            pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-            ok = pthread_mutex_init(&shared->mutex, &attr) == 0;
-            pthread_mutexattr_destroy(&attr);
-            if (ok) shared->ready.store(kReady, std::memory_order_release);
-        }
-        flock(fd, LOCK_UN);
+        return std::unique_ptr<NamedMutex>(new NamedMutex(fd, shared, object));
     }
+}
+
+// Under the creation lock: sizes and initialises a new object, maps it and
+// takes the user lock. nullptr when any step fails.
+NamedMutex::Shared* NamedMutex::join(int fd, const struct stat& st) {
+    if (static_cast<std::size_t>(st.st_size) < sizeof(Shared)) {
+        if (ftruncate(fd, sizeof(Shared)) != 0) return nullptr;
+        shareWithPrinterGroup(fd);
+    }
+    void* map = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) return nullptr;
+    auto* shared = static_cast<Shared*>(map);
+    bool ok = true;
+    if (shared->ready.load(std::memory_order_acquire) != kReady) {
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+        pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+        ok = pthread_mutex_init(&shared->mutex, &attr) == 0;
+        pthread_mutexattr_destroy(&attr);
+        if (ok) shared->ready.store(kReady, std::memory_order_release);
+    }
+    if (ok) ok = rangeLock(fd, kUserByte, F_RDLCK, false);
     if (!ok) {
-        if (shared) munmap(shared, sizeof(Shared));
-        close(fd);
+        munmap(shared, sizeof(Shared));
         return nullptr;
     }
-    return std::unique_ptr<NamedMutex>(new NamedMutex(fd, shared));
+    return shared;
 }
 
 WaitResult NamedMutex::lock(std::uint32_t timeoutMs) {
@@ -130,7 +179,7 @@ WaitResult NamedMutex::lock(std::uint32_t timeoutMs) {
         rc = pthread_mutex_lock(&shared_->mutex);
     } else {
         const timespec deadline = deadlineAfter(timeoutMs);
-        rc = pthread_mutex_timedlock(&shared_->mutex, &deadline);
+        rc = timedLock(&shared_->mutex, &deadline);
     }
     WaitResult result;
     switch (rc) {
@@ -171,7 +220,13 @@ NamedMutex::~NamedMutex() {
     while (unlock()) {
     }
     munmap(shared_, sizeof(Shared));
-    close(fd_);
+    // Leave under the creation lock: when no other user holds the user lock
+    // any more, this was the last user, and the object goes.
+    if (rangeLock(fd_, kCreationByte, F_WRLCK, true)) {
+        rangeLock(fd_, kUserByte, F_UNLCK, false);
+        if (rangeLock(fd_, kUserByte, F_WRLCK, false)) shm_unlink(objectName_.c_str());
+    }
+    close(fd_);  // releases every lock this descriptor holds
 }
 
 } // namespace zel::platform

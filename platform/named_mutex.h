@@ -10,10 +10,13 @@
 // names apart. The object is created with mode 0660 and, when the group "lp"
 // exists (the group of printer device nodes) and may be given, that group, so
 // every user who may use the printer can share the lock and nobody else can
-// take it.
+// take it. The object lives as long as somebody uses it: the last NamedMutex
+// of any process to close it removes it (a process that dies counts as having
+// closed it).
 #pragma once
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdint>
@@ -50,7 +53,8 @@ public:
     bool unlock();
 
     // Releases whatever the calling thread still holds, then unmaps. The
-    // shared object stays for other processes.
+    // shared object stays while other users (in this or other processes)
+    // have it open, and is removed by the last one.
     ~NamedMutex();
 
     NamedMutex(const NamedMutex&) = delete;
@@ -58,10 +62,13 @@ public:
 
 private:
     struct Shared;
-    NamedMutex(int fd, Shared* shared) : fd_(fd), shared_(shared) {}
+    NamedMutex(int fd, Shared* shared, std::string objectName)
+        : fd_(fd), shared_(shared), objectName_(std::move(objectName)) {}
+    static Shared* join(int fd, const struct stat& st);
 
     int fd_;
     Shared* shared_;
+    std::string objectName_;
     // Holds of this process's owning thread, so the destructor can release
     // them; written only by the thread that holds the mutex.
     std::atomic<std::uint32_t> holds_{0};

@@ -14,6 +14,10 @@
 // CMYK profile. Images: two photographs (2560 x 1600 JPEG) fetched by
 // bench/colorxform/fetch-photos, and noise of the same size (the worst
 // case: almost every pixel a new colour). MB/s counts 8-bit input bytes.
+// At the end a table sets colorxform beside LittleCMS, run by run measured
+// in the same process (medians when --benchmark_repetitions is given): on
+// the photographs against lcms_8bit (goal >= 1.0), on noise against
+// lcms_float (goal >= 1.3).
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -186,6 +191,44 @@ std::vector<Image> loadImages() {
     return images;
 }
 
+// The console output, then the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto mb = run.counters.find("MB");
+            if (mb == run.counters.end()) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || run.run_type == Run::RT_Iteration) rates_[run.run_name.function_name] = mb->second.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-22s %12s %12s %12s %8s %6s\n", "transform/image", "colorxform", "lcms_8bit", "lcms_float",
+                    "ratio", "goal");
+        for (const auto& [name, rate] : rates_) {
+            const std::string prefix = "colorxform/";
+            if (name.rfind(prefix, 0) != 0) continue;
+            const std::string what = name.substr(prefix.size());
+            const double eight = rateOf("lcms_8bit/" + what), floating = rateOf("lcms_float/" + what);
+            const bool noise = what.find("/Noise") != std::string::npos;
+            const double reference = noise ? floating : eight;
+            std::printf("%-22s %12.1f %12.1f %12.1f %7.2fx %5.1fx (vs %s)\n", what.c_str(), rate, eight, floating,
+                        reference > 0 ? rate / reference : 0.0, noise ? 1.3 : 1.0, noise ? "lcms_float" : "lcms_8bit");
+        }
+    }
+
+private:
+    double rateOf(const std::string& name) const {
+        const auto it = rates_.find(name);
+        return it == rates_.end() ? 0.0 : it->second;
+    }
+
+    std::map<std::string, double> rates_;  // MB/s by benchmark name
+};
+
 } // namespace
 } // namespace colorxform::bench
 
@@ -216,7 +259,8 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

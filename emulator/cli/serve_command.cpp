@@ -44,6 +44,10 @@ const std::vector<OptionSpec<ServeOptions>>& serveOptionSpecs() {
          [](ServeOptions& o, const std::string& v) {
              o.model.printer.diagnosisTimeMs = static_cast<std::uint32_t>(parseNumber("--diag-time", v, 0, 3600000));
          }},
+        {"--data-timeout", "MS", "a data phase without data this long ends (default 0: never)",
+         [](ServeOptions& o, const std::string& v) {
+             o.model.printer.dataTimeoutMs = static_cast<std::uint32_t>(parseNumber("--data-timeout", v, 0, 3600000));
+         }},
         {"--block-size", "N", "data bytes per data block, 1 to 510 (default 255)",
          [](ServeOptions& o, const std::string& v) {
              o.model.printer.blockSize = static_cast<std::uint16_t>(parseNumber("--block-size", v, 1, 510));

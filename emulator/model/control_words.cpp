@@ -72,6 +72,7 @@ std::string setting(PrinterModel& model, int printer, const Words& w) {
     if (name == "print-time") s.printTimeMs = msArg(w[2]);
     else if (name == "rewrite-time") s.rewriteTimeMs = msArg(w[2]);
     else if (name == "diag-time") s.diagnosisTimeMs = msArg(w[2]);
+    else if (name == "data-timeout") s.dataTimeoutMs = msArg(w[2]);
     else if (name == "block-size") s.blockSize = static_cast<std::uint16_t>(number(w[2], 1, wire::kMaxDataBlockBytes));
     else if (name == "preprint-bytes") s.prePrintBytes = static_cast<std::uint16_t>(number(w[2], 0, 0xFFFF));
     else if (name == "byte70") s.statusByte70 = byteArg(w[2]);
@@ -127,6 +128,78 @@ std::string hexText(unsigned value) {
     return text;
 }
 
+// The answer faults; returns "" when the verb is none of them.
+std::string fault(PrinterModel& model, int printer, const Words& w, unsigned skip) {
+    const std::string& verb = w[0];
+    AnswerFault f;
+    f.skip = skip;
+    std::string text;
+    if (verb == "delay") {
+        arity(w, 3, 3);
+        f.kind = FaultKind::Delay;
+        f.value = static_cast<int>(msArg(w[2]));
+        text = "answers are " + w[2] + " ms late";
+    } else if (verb == "drop") {
+        arity(w, 2, 2);
+        f.kind = FaultKind::Drop;
+        text = "answers are dropped";
+    } else if (verb == "badlength" || verb == "payload") {
+        arity(w, 3, 3);
+        f.kind = verb == "badlength" ? FaultKind::BadLength : FaultKind::Payload;
+        const long long limit = verb == "badlength" ? 1000 : 0xFFFF;
+        f.value = static_cast<int>(number(w[2], -limit, limit));
+        text = verb == "badlength" ? "answers are " + w[2] + " bytes off their length"
+                                   : "answers carry " + w[2] + " payload bytes more";
+    } else if (verb == "errorclass") {
+        if (w.size() != 3 && w.size() != 5) bad("expected: errorclass N CLASS [CATEGORY DETAIL]");
+        f.kind = FaultKind::ErrorAnswer;
+        f.value = byteArg(w[2]);
+        f.category = w.size() == 5 ? byteArg(w[3]) : 0;
+        f.detail = w.size() == 5 ? byteArg(w[4]) : 0;
+        text = "commands get error answers of class " + hexText(byteArg(w[2]));
+    } else if (verb == "count" || verb == "jobstate") {
+        arity(w, 3, 3);
+        f.kind = verb == "count" ? FaultKind::CountField : FaultKind::JobState;
+        f.value = static_cast<int>(number(w[2], 0, 0xFFFF));
+        text = (verb == "count" ? "count fields read " : "job states read ") + w[2];
+    } else if (verb == "blocks") {
+        if (w.size() < 4) bad("expected: blocks N drop|short|count BLOCK [VALUE]");
+        f.block = static_cast<unsigned>(number(w[3], 1, 0xFFFF));
+        if (w[2] == "drop") {
+            arity(w, 4, 4);
+            f.kind = FaultKind::DropBlocks;
+        } else if (w[2] == "short") {
+            arity(w, 4, 5);
+            f.kind = FaultKind::ShortBlock;
+            f.value = w.size() == 5 ? static_cast<int>(number(w[4], 0, 1)) : 1;
+        } else if (w[2] == "count") {
+            arity(w, 5, 5);
+            f.kind = FaultKind::BlockCount;
+            f.value = byteArg(w[4]);
+        } else {
+            bad("expected: blocks N drop|short|count BLOCK [VALUE]");
+        }
+        text = "size answers: data block " + w[3] +
+               (w[2] == "drop" ? " and the later ones dropped" : w[2] == "short" ? " cut short" : " count byte " + w[4]);
+    } else {
+        return {};
+    }
+    f.count = countArg(w[1]);
+    model.addFault(printer, f);
+    return "the next " + w[1] + " " + text + "\n";
+}
+
+std::string errorLog(PrinterModel& model, int printer, const Words& w) {
+    if (w.size() == 2 && w[1] == "clear") {
+        model.clearErrorLog(printer);
+        return "error log empty\n";
+    }
+    if (w.size() < 4 || w.size() > 5 || w[1] != "add") bad("expected: errorlog clear | errorlog add CATEGORY DETAIL [N]");
+    const unsigned count = w.size() == 5 ? static_cast<unsigned>(number(w[4], 1, kErrorLogLimit)) : 1;
+    model.logErrors(printer, byteArg(w[2]), byteArg(w[3]), count);
+    return std::to_string(model.state(printer).errorLog.size()) + " error log entries\n";
+}
+
 } // namespace
 
 std::string runControlWords(PrinterModel& model, int printer, const Words& w) {
@@ -140,6 +213,10 @@ std::string runControlWords(PrinterModel& model, int printer, const Words& w) {
     if (verb == "captures") {
         arity(w, 1, 1);
         return describeCaptures(model.state(printer));
+    }
+    if (verb == "eeprom") {
+        arity(w, 1, 1);
+        return describeEeprom(model.state(printer));
     }
     if (verb == "media") return media(model, printer, w);
     if (verb == "universal") return universal(model, printer, w);
@@ -175,27 +252,20 @@ std::string runControlWords(PrinterModel& model, int printer, const Words& w) {
         model.setBusy(printer, busy);
         return busy ? "busy\n" : "not busy\n";
     }
-    if (verb == "delay") {
+    if (verb == "after") {
+        if (w.size() < 3) bad("expected: after K FAULT...");
+        const unsigned skip = countArg(w[1]);
+        const std::string text = fault(model, printer, Words(w.begin() + 2, w.end()), skip);
+        if (text.empty()) bad("not an answer fault: " + w[2] + "; see help");
+        return "after " + w[1] + " commands: " + text;
+    }
+    if (const std::string text = fault(model, printer, w, 0); !text.empty()) return text;
+    if (verb == "errorlog") return errorLog(model, printer, w);
+    if (verb == "job") {
         arity(w, 3, 3);
-        model.delayAnswers(printer, countArg(w[1]), msArg(w[2]));
-        return "the next " + w[1] + " answers are " + w[2] + " ms late\n";
-    }
-    if (verb == "drop") {
-        arity(w, 2, 2);
-        model.dropAnswers(printer, countArg(w[1]));
-        return "the next " + w[1] + " answers are dropped\n";
-    }
-    if (verb == "badlength") {
-        arity(w, 3, 3);
-        model.badLengthAnswers(printer, countArg(w[1]), static_cast<int>(number(w[2], -1000, 1000)));
-        return "the next " + w[1] + " answers are " + w[2] + " bytes off their length\n";
-    }
-    if (verb == "errorclass") {
-        if (w.size() != 3 && w.size() != 5) bad("expected: errorclass N CLASS [CATEGORY DETAIL]");
-        const std::uint8_t category = w.size() == 5 ? byteArg(w[3]) : 0;
-        const std::uint8_t detail = w.size() == 5 ? byteArg(w[4]) : 0;
-        model.errorAnswers(printer, countArg(w[1]), byteArg(w[2]), category, detail);
-        return "the next " + w[1] + " commands get error answers of class " + hexText(byteArg(w[2])) + "\n";
+        if (!model.addJob(printer, byteArg(w[1]), static_cast<std::uint16_t>(number(w[2], 1, 0xFFFF))))
+            bad("no job record free for print ID " + w[1] + ", or the print ID is 0 or active");
+        return "job with print ID " + w[1] + ", " + w[2] + " copies\n";
     }
     if (verb == "faults") {
         arity(w, 2, 2);

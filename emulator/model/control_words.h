@@ -18,6 +18,8 @@ Inspect
                             bytes, error, clock, job records, data phase, answer
                             faults, firmware, counters, stored settings
   captures                  pages and firmware received, with their files and CRC-32
+  eeprom                    the 256 EEPROM bytes and the backup block last sent
+                            with Set EEPROM Backup Parameter, in hexadecimal
   media                     the media list
   universal                 the canned answers of the universal command
   help                      this text
@@ -35,14 +37,36 @@ Conditions (shown in the header of every answer)
                             "Print Command" is refused with error class "!"
   (unplug | plug            handled by the device side)
 
-Answer faults (each is used up by one answer)
-  delay N MS                send the next N answers MS milliseconds late
-  drop N                    carry out the next N commands but send no answer
-  badlength N DELTA         the next N answers carry DELTA extra zero bytes (DELTA
-                            negative: lack -DELTA bytes); their length field is unchanged
+Answer faults (they add up; each hits the next N commands it applies to and is
+used up by them; "faults clear" forgets them)
+  delay N MS                send the answers MS milliseconds late
+  drop N                    carry out the commands but send no answer (nor data blocks)
+  badlength N DELTA         the answers carry DELTA extra zero bytes (DELTA negative:
+                            lack -DELTA bytes); their length field is unchanged
+  payload N DELTA           the answers carry DELTA more payload bytes (continuing
+                            "payload byte i is i mod 256"), or -DELTA fewer (DELTA
+                            up to 65535), and their payload-length field tells
+                            the new length
   errorclass N CLASS [CATEGORY DETAIL]
-                            do not carry out the next N commands; answer each with
-                            an error answer of class CLASS (and category, detail)
+                            do not carry out the commands; answer each with an
+                            error answer of class CLASS (and category, detail)
+  count N VALUE             the count field reads VALUE, the entries that follow
+                            stay: media list (payload byte 2, low byte of VALUE),
+                            error log (payload bytes 0-1), size answers of "Read
+                            Tone Curve Command" and Get Pre-Print Data (payload
+                            bytes 0-1; the data blocks stay)
+  jobstate N STATE          answers to "Get Printer ID Status Command" report job
+                            state STATE (payload bytes 7-8), e.g. 0x0200
+  blocks N drop BLOCK       after a size answer, the data blocks from number BLOCK
+                            on are not sent (1: none is sent)
+  blocks N short BLOCK [LEN]
+                            data block BLOCK is sent as its first LEN bytes (0 or 1,
+                            default 1); the blocks after it follow
+  blocks N count BLOCK VALUE
+                            data block BLOCK carries VALUE in its count byte (byte 1)
+  after K FAULT...          any fault above that lets K commands (of any kind)
+                            pass first: "after 1 errorclass 1 0x31" leaves the
+                            next command alone and refuses the one after it
   faults clear              forget the pending answer faults
   clear                     ready, awake, not busy, no pending answer faults
 
@@ -50,6 +74,10 @@ Settings
   set print-time MS         printing time per copy
   set rewrite-time MS       how long status "7" lasts after a program update with reset
   set diag-time MS          how long a self-diagnosis runs
+  set data-timeout MS       a data phase that gets no bytes for MS milliseconds ends
+                            (incomplete, a page's job is cancelled), so a command
+                            sent without its data is not taken as data; 0 (the
+                            default): data phases wait for their bytes
   set block-size N          data bytes per data block after a size answer (1..510)
   set preprint-bytes N      bytes of pre-print data
   set byte70 V              status answer byte 70
@@ -64,6 +92,15 @@ Settings
   universal REQUEST fill N  canned answer of N payload bytes 00 01 02 ...
   universal clear           no canned answers: every request is echoed
   universal default         the default canned answers
+
+Printer memory
+  errorlog clear            empty the error log (the status byte stays)
+  errorlog add CATEGORY DETAIL [N]
+                            N (default 1, at most 100) new entries at the top of
+                            the error log, without a printer error; the log keeps
+                            the newest 100
+  job PRINTID COPIES        a job that needs no page data takes a job record and
+                            prints (or waits); refused when both records are active
 
 Data
   abort                     end the data phase in progress (its page job is cancelled)

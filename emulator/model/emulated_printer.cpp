@@ -57,20 +57,19 @@ std::vector<Reply> EmulatedPrinter::transfer(const std::uint8_t* data, std::size
     std::size_t offset = 0;
     while (data_ && offset < size) {
         offset += data_->take(data + offset, size - offset);
+        lastData_ = now;
         if (data_->complete()) finishDataPhase(now);
     }
     if (offset == size) return {};
 
     const CommandPacket packet(data + offset, size - offset);
-    Messages messages;
-    AnswerFaults& faults = state_.faults;
-    if (faults.errorCount > 0) {
-        --faults.errorCount;
-        messages = {errorAnswer(header(), faults.errorClass, faults.errorCategory, faults.errorDetail)};
-    } else {
-        messages = execute(packet, now);
-    }
-    return applyFaults(std::move(messages));
+    const std::uint16_t id = packet.hasHeader() ? packet.id() : 0xFFFF;
+    const std::vector<AnswerFault> due = state_.faults.take(id);
+    const AnswerFault* error = errorFault(due);
+    Messages messages = error ? Messages{errorAnswer(header(), static_cast<std::uint8_t>(error->value), error->category,
+                                                     error->detail)}
+                              : execute(packet, now);
+    return applyFaults(id, std::move(messages), due);
 }
 
 EmulatedPrinter::Messages EmulatedPrinter::execute(const CommandPacket& packet, SteadyTime now) {
@@ -82,28 +81,6 @@ EmulatedPrinter::Messages EmulatedPrinter::execute(const CommandPacket& packet, 
     const auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.id == packet.id(); });
     if (it == table.end() || !packet.carries(it->parameterBytes)) return refuse(wire::kClassParameterError);
     return (this->*(it->handler))(packet, now);
-}
-
-std::vector<Reply> EmulatedPrinter::applyFaults(Messages messages) {
-    AnswerFaults& faults = state_.faults;
-    if (faults.dropCount > 0) {
-        --faults.dropCount;
-        return {};
-    }
-    std::vector<Reply> replies;
-    for (Bytes& m : messages) replies.push_back({std::move(m), 0});
-    if (replies.empty()) return replies;
-    if (faults.badLengthCount > 0) {
-        --faults.badLengthCount;
-        Bytes& bytes = replies.front().bytes;
-        const long long size = static_cast<long long>(bytes.size()) + faults.lengthDelta;
-        bytes.resize(static_cast<std::size_t>(std::max(1LL, size)), 0);
-    }
-    if (faults.delayCount > 0) {
-        --faults.delayCount;
-        replies.front().delayMs = faults.delayMs;
-    }
-    return replies;
 }
 
 std::uint8_t EmulatedPrinter::statusByte() const {
@@ -148,6 +125,8 @@ void EmulatedPrinter::advance(SteadyTime now) {
         activateFirmware();
     }
     if (state_.diagnosis.running && now >= state_.diagnosis.until) state_.diagnosis.running = false;
+    const std::chrono::milliseconds dataTimeout(state_.settings.dataTimeoutMs);
+    if (data_ && dataTimeout.count() > 0 && now - lastData_ >= dataTimeout) abortDataPhase(now);
 }
 
 PrinterState EmulatedPrinter::snapshot(SteadyTime now) {
@@ -161,8 +140,22 @@ void EmulatedPrinter::raiseError(std::uint8_t category, std::uint8_t detail) {
     state_.statusByte = wire::kStatusPrinterError;
     state_.category = category;
     state_.detail = detail;
+    logError(category, detail);
+}
+
+void EmulatedPrinter::logError(std::uint8_t category, std::uint8_t detail) {
     state_.errorLog.insert(state_.errorLog.begin(), {category, detail, state_.counters[0]});
-    if (state_.errorLog.size() > 100) state_.errorLog.pop_back();
+    if (state_.errorLog.size() > kErrorLogLimit) state_.errorLog.pop_back();
+}
+
+bool EmulatedPrinter::addJob(std::uint8_t printId, std::uint16_t copies, SteadyTime now) {
+    advance(now);
+    if (printId == 0 || copies == 0 || state_.jobs.full() || state_.jobs.isActive(printId)) return false;
+    PrintJob job;
+    job.printId = printId;
+    job.copies = copies;
+    state_.jobs.dataComplete(state_.jobs.accept(job), now, printTime());
+    return true;
 }
 
 bool EmulatedPrinter::abortDataPhase(SteadyTime now) {
@@ -182,6 +175,7 @@ unsigned EmulatedPrinter::nextCaptureNumber(CaptureRecord::Kind kind) const {
 void EmulatedPrinter::startDataPhase(CaptureRecord record, std::size_t keepLimit, SteadyTime now) {
     record.number = nextCaptureNumber(record.kind);
     data_ = std::make_unique<DataPhase>(std::move(record), captureDir_, keepLimit);
+    lastData_ = now;
     if (data_->complete()) finishDataPhase(now);
 }
 

@@ -30,7 +30,8 @@ public:
     // Returns the messages to send back to the connection that sent it.
     std::vector<Reply> transfer(const std::uint8_t* data, std::size_t size, SteadyTime now);
 
-    // Moves printing, rewriting and self-diagnosis on to `now`.
+    // Moves printing, rewriting and self-diagnosis on to `now`, and ends a
+    // data phase that waited longer than the data time-out for its bytes.
     void advance(SteadyTime now);
 
     // A copy of the state at `now`, with the data phase in progress.
@@ -41,6 +42,10 @@ public:
     // Records a printer error: status byte 0x11 with category and detail,
     // and a new entry at the top of the error log.
     void raiseError(std::uint8_t category, std::uint8_t detail);
+    // A new entry at the top of the error log, without a printer error.
+    void logError(std::uint8_t category, std::uint8_t detail);
+    // A job without page data (see PrinterModel::addJob).
+    bool addJob(std::uint8_t printId, std::uint16_t copies, SteadyTime now);
     // Ends a data phase early (its job is cancelled); false when none runs.
     bool abortDataPhase(SteadyTime now);
     bool inDataPhase() const { return data_ != nullptr; }
@@ -56,7 +61,6 @@ private:
     static const std::vector<Command>& commands();
 
     Messages execute(const CommandPacket& packet, SteadyTime now);
-    std::vector<Reply> applyFaults(Messages messages);
 
     AnswerHeader header() const;
     std::uint8_t statusByte() const;
@@ -116,6 +120,7 @@ private:
     PrinterState state_;
     std::filesystem::path captureDir_;
     std::unique_ptr<DataPhase> data_;
+    SteadyTime lastData_{};   // when the data phase started or last took bytes
     std::uint64_t dataJob_ = 0;  // sequence number of the job whose page is arriving
 };
 

@@ -33,6 +33,7 @@ struct PrinterSettings {
     std::uint32_t printTimeMs = 2000;     // printing time per copy
     std::uint32_t rewriteTimeMs = 5000;   // status "7" after a program update with reset
     std::uint32_t diagnosisTimeMs = 1000; // a self-diagnosis runs this long
+    std::uint32_t dataTimeoutMs = 0;      // a data phase without data this long ends (0: never)
     std::uint16_t blockSize = 255;        // data bytes per data block (1 to 510)
     std::uint16_t prePrintBytes = 1024;   // bytes of pre-print data sent after its size answer
     std::uint8_t statusByte70 = 0x30;     // status answer byte 70

@@ -108,37 +108,26 @@ void PrinterModel::setBusy(int printer, bool busy) {
     withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) { p.state().busy = busy; });
 }
 
-void PrinterModel::delayAnswers(int printer, unsigned count, std::uint32_t delayMs) {
+void PrinterModel::addFault(int printer, const AnswerFault& fault) {
+    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) { p.state().faults.add(fault); });
+}
+
+void PrinterModel::logErrors(int printer, std::uint8_t category, std::uint8_t detail, unsigned count) {
     withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) {
-        p.state().faults.delayCount = count;
-        p.state().faults.delayMs = delayMs;
+        for (unsigned i = 0; i < count; ++i) p.logError(category, detail);
     });
 }
 
-void PrinterModel::dropAnswers(int printer, unsigned count) {
-    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) { p.state().faults.dropCount = count; });
+void PrinterModel::clearErrorLog(int printer) {
+    withPrinter(printer, [](EmulatedPrinter& p, SteadyTime) { p.state().errorLog.clear(); });
 }
 
-void PrinterModel::badLengthAnswers(int printer, unsigned count, int lengthDelta) {
-    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) {
-        p.state().faults.badLengthCount = count;
-        p.state().faults.lengthDelta = lengthDelta;
-    });
-}
-
-void PrinterModel::errorAnswers(int printer, unsigned count, std::uint8_t errorClass, std::uint8_t category,
-                                std::uint8_t detail) {
-    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) {
-        AnswerFaults& f = p.state().faults;
-        f.errorCount = count;
-        f.errorClass = errorClass;
-        f.errorCategory = category;
-        f.errorDetail = detail;
-    });
+bool PrinterModel::addJob(int printer, std::uint8_t printId, std::uint16_t copies) {
+    return withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime now) { return p.addJob(printId, copies, now); });
 }
 
 void PrinterModel::clearFaults(int printer) {
-    withPrinter(printer, [](EmulatedPrinter& p, SteadyTime) { p.state().faults = {}; });
+    withPrinter(printer, [](EmulatedPrinter& p, SteadyTime) { p.state().faults.clear(); });
 }
 
 void PrinterModel::clearConditions(int printer) {
@@ -149,7 +138,7 @@ void PrinterModel::clearConditions(int printer) {
         s.detail = 0;
         s.mode = wire::kModeAwake;
         s.busy = false;
-        s.faults = {};
+        s.faults.clear();
     });
 }
 

@@ -64,13 +64,17 @@ public:
     void setMode(int printer, std::uint8_t mode);
     // Both print-job records report an active job.
     void setBusy(int printer, bool busy);
+    // Adds `count` entries of this category and detail at the top of the
+    // error log, without a printer error.
+    void logErrors(int printer, std::uint8_t category, std::uint8_t detail, unsigned count);
+    void clearErrorLog(int printer);
+    // A job that needs no page data: it takes a job record and prints (or
+    // waits for the job printing). False when no record is free, the print ID
+    // is 0 or still active, or copies is 0.
+    bool addJob(int printer, std::uint8_t printId, std::uint16_t copies);
 
-    // --- Answer faults, each used up answer by answer --------------------
-    void delayAnswers(int printer, unsigned count, std::uint32_t delayMs);
-    void dropAnswers(int printer, unsigned count);
-    void badLengthAnswers(int printer, unsigned count, int lengthDelta);
-    void errorAnswers(int printer, unsigned count, std::uint8_t errorClass, std::uint8_t category = 0,
-                      std::uint8_t detail = 0);
+    // --- Answer faults (answer_faults.h); they add up ------------------
+    void addFault(int printer, const AnswerFault& fault);
     void clearFaults(int printer);
     // Ready, awake, not busy, no pending answer faults.
     void clearConditions(int printer);

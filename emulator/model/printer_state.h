@@ -4,6 +4,7 @@
 #pragma once
 
 #include "emulator/model/answer.h"
+#include "emulator/model/answer_faults.h"
 #include "emulator/model/capture_record.h"
 #include "emulator/model/firmware_record.h"
 #include "emulator/model/job_queue.h"
@@ -19,30 +20,15 @@
 
 namespace zelsim {
 
+// The error log keeps at most this many entries; older ones drop out.
+inline constexpr std::size_t kErrorLogLimit = 100;
+
 struct ErrorLogEntry {
     std::uint8_t category = 0;
     std::uint8_t detail = 0;
     std::uint32_t lifeCount = 0;  // life print counter when the error happened
 
     bool operator==(const ErrorLogEntry&) const = default;
-};
-
-// Faults to put on the next answers, each used up answer by answer. The order
-// per command: an error answer replaces the command (it is not carried out);
-// otherwise the command runs, and then its answer is dropped, or sent with a
-// wrong length, and/or delayed.
-struct AnswerFaults {
-    unsigned errorCount = 0;  // answer with an error answer of this class, category, detail
-    std::uint8_t errorClass = 0;
-    std::uint8_t errorCategory = 0;
-    std::uint8_t errorDetail = 0;
-    unsigned dropCount = 0;   // send no answer (the command is carried out)
-    unsigned badLengthCount = 0;
-    int lengthDelta = 0;      // bytes added to (or, negative, cut from) the answer; its length field stays
-    unsigned delayCount = 0;
-    std::uint32_t delayMs = 0;
-
-    bool any() const { return errorCount || dropCount || badLengthCount || delayCount; }
 };
 
 struct SelfDiagnosis {

@@ -38,18 +38,31 @@ std::string mediaCode(std::uint8_t code) {
     return s;
 }
 
-void addFaults(std::string& out, const AnswerFaults& f) {
-    if (!f.any()) {
+void addFaults(std::string& out, const AnswerFaults& faults) {
+    if (!faults.any()) {
         out += "answer faults: none\n";
         return;
     }
     out += "answer faults:";
-    if (f.errorCount)
-        add(out, " error answer class 0x%02X (category %u, detail %u) x%u;", f.errorClass, f.errorCategory,
-            f.errorDetail, f.errorCount);
-    if (f.dropCount) add(out, " drop x%u;", f.dropCount);
-    if (f.badLengthCount) add(out, " length %+d x%u;", f.lengthDelta, f.badLengthCount);
-    if (f.delayCount) add(out, " delay %u ms x%u;", f.delayMs, f.delayCount);
+    for (const AnswerFault& f : faults.pending()) {
+        switch (f.kind) {
+        case FaultKind::ErrorAnswer:
+            add(out, " error answer class 0x%02X (category %u, detail %u)", f.value, f.category, f.detail);
+            break;
+        case FaultKind::Drop: out += " drop"; break;
+        case FaultKind::BadLength: add(out, " length %+d", f.value); break;
+        case FaultKind::Delay: add(out, " delay %d ms", f.value); break;
+        case FaultKind::Payload: add(out, " payload %+d", f.value); break;
+        case FaultKind::CountField: add(out, " count field %d", f.value); break;
+        case FaultKind::JobState: add(out, " job state 0x%04X", f.value); break;
+        case FaultKind::DropBlocks: add(out, " drop blocks from %u", f.block); break;
+        case FaultKind::ShortBlock: add(out, " block %u cut to %d bytes", f.block, f.value); break;
+        case FaultKind::BlockCount: add(out, " block %u count byte %d", f.block, f.value); break;
+        }
+        add(out, " x%u", f.count);
+        if (f.skip) add(out, " after %u commands", f.skip);
+        out += ";";
+    }
     out += "\n";
 }
 
@@ -119,9 +132,11 @@ std::string describePrinter(const PrinterState& s, SteadyTime now) {
     add(out, "operation button %u, LED flashes %u, resets %u, dumps %u, EEPROM backup %s, maintenance %s\n",
         s.operationButton, s.ledFlashes, s.resets, s.dumps, s.eepromBackup.empty() ? "none" : "stored",
         s.maintenancePermitted ? "permitted" : "not permitted");
-    add(out, "settings: print time %u ms, rewrite time %u ms, diagnosis time %u ms, block size %u, pre-print %u bytes\n",
-        s.settings.printTimeMs, s.settings.rewriteTimeMs, s.settings.diagnosisTimeMs, s.settings.blockSize,
-        s.settings.prePrintBytes);
+    add(out,
+        "settings: print time %u ms, rewrite time %u ms, diagnosis time %u ms, data time-out %u ms, block size %u, "
+        "pre-print %u bytes\n",
+        s.settings.printTimeMs, s.settings.rewriteTimeMs, s.settings.diagnosisTimeMs, s.settings.dataTimeoutMs,
+        s.settings.blockSize, s.settings.prePrintBytes);
     add(out, "captures: %zu (see \"captures\")\n", s.captures.size());
     return out;
 }
@@ -142,6 +157,21 @@ std::string describeCaptures(const PrinterState& s) {
         if (!r.error.empty()) add(out, "\n  not saved: %s", r.error.c_str());
         out += "\n";
     }
+    return out;
+}
+
+std::string describeEeprom(const PrinterState& s) {
+    auto lines = [](std::string& out, const std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t at = 0; at < size; at += 32) {
+            const std::size_t n = std::min<std::size_t>(32, size - at);
+            add(out, "  %02zX: %s\n", at, hexBytes(Bytes(bytes + at, bytes + at + n)).c_str());
+        }
+    };
+    std::string out = "EEPROM:\n";
+    lines(out, s.eeprom.data(), s.eeprom.size());
+    if (s.eepromBackup.empty()) return out + "EEPROM backup: none\n";
+    out += "EEPROM backup:\n";
+    lines(out, s.eepromBackup.data(), s.eepromBackup.size());
     return out;
 }
 

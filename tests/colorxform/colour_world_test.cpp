@@ -1,7 +1,6 @@
 // The colour world's life: its status, its profiles, building, replacing and
 // disposing of it.
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <ostream>
 #include <string>
@@ -9,7 +8,7 @@
 
 #include "colorxform.h"
 #include "reference_transform.h"
-#include "support/temp_dir.h"
+#include "made_profiles.h"
 #include "test_profiles.h"
 
 namespace colorxform::test {
@@ -30,19 +29,6 @@ bool isOpen(SDKCMProfile profile) {
     SDKCMProfileHeader header{};
     SDKCMGetProfileHeader(&profile, &header);
     return header.magic == 0x61637370;  // "acsp"
-}
-
-// An RGB device link: it cannot start a transform that ends in a device
-// profile, although it is readable and usable as input.
-std::string writeDeviceLink(const zel::test::TempDir& dir) {
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE link = cmsCreateLinearizationDeviceLink(cmsSigRgbData, curves);
-    const std::string path = (dir / "link.icc").string();
-    EXPECT_TRUE(cmsSaveProfileToFile(link, path.c_str()));
-    cmsCloseProfile(link);
-    cmsFreeToneCurve(curve);
-    return path;
 }
 
 TEST(ColourWorld, CreateReturnsOneAndReportsItsChannels) {
@@ -82,7 +68,7 @@ TEST(ColourWorld, WithoutAWorldNothingIsConverted) {
 struct FailedBuild {
     const char* name;
     std::string source;       // empty: a handle never opened
-    std::string destination;  // "link": a device link written by the test
+    std::string destination;  // "link", "named": the profiles of made_profiles.h
     int status;
     int inChannels;
     int outChannels;
@@ -95,10 +81,9 @@ class BuildFailure : public ::testing::TestWithParam<FailedBuild> {};
 // again.
 TEST_P(BuildFailure, LeavesPixelsUntouchedUntilAGoodBuild) {
     const FailedBuild& c = GetParam();
-    zel::test::TempDir dir;
     const auto open = [&](const std::string& path) {
         if (path.empty()) return SDKCMProfile(reinterpret_cast<void*>(0x5EED));
-        return openProfile(path == "link" ? writeDeviceLink(dir) : path);
+        return openProfile(path == "link" ? deviceLink() : path == "named" ? namedColours() : path);
     };
     SDKCMProfile s = open(c.source), d = open(c.destination);
     ASSERT_EQ(1, SDKCMCreateColorWorld(0, &s, 0, &d, nullptr));
@@ -121,16 +106,16 @@ TEST_P(BuildFailure, LeavesPixelsUntouchedUntilAGoodBuild) {
 INSTANTIATE_TEST_SUITE_P(
     Statuses, BuildFailure,
     ::testing::Values(
-        FailedBuild{"DestinationIsNamedColourProfile", kSrgb, kNamedColours, SDKCM_DESTINATION_FAILED, 3, 3},
+        FailedBuild{"DestinationIsNamedColourProfile", kSrgb, "named", SDKCM_DESTINATION_FAILED, 3, 3},
         FailedBuild{"DestinationNeverOpened", kSrgb, "", SDKCM_DESTINATION_FAILED, 3, 0},
         FailedBuild{"DestinationIsDeviceLink", kSrgb, "link", SDKCM_DESTINATION_FAILED, 3, 3},
-        FailedBuild{"SourceIsNamedColourProfile", kNamedColours, kSrgb, SDKCM_SOURCE_FAILED, 3, 3},
+        FailedBuild{"SourceIsNamedColourProfile", "named", kSrgb, SDKCM_SOURCE_FAILED, 3, 3},
         FailedBuild{"SourceNeverOpened", "", kAdobeRgb, SDKCM_SOURCE_FAILED, 0, 3},
         FailedBuild{"SourceLinkBeforeADeviceProfile", "link", kSrgb, SDKCM_TRANSFORM_FAILED, 3, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ColourWorld, DisposeKeepsTheStatus) {
-    SDKCMProfile s = openProfile(kSrgb), d = openProfile(kNamedColours);
+    SDKCMProfile s = openProfile(kSrgb), d = openProfile(namedColours());
     SDKCMCreateColorWorld(0, &s, 0, &d, nullptr);
     SDKCMDisposeColorWorld(1);
     Bytes pixels;

@@ -98,5 +98,16 @@ TEST(FirstCurvesMemo, ArbitraryFloatsGiveTheUnmodifiedTransformsFloats) {
     }
 }
 
+// The plug-in reads LittleCMS's structures: only the release it was built
+// against (any patch level) may run it.
+TEST(FirstCurvesMemo, OnlyTheReleaseBuiltAgainstRunsIt) {
+    const int built = LCMS_VERSION / 10 * 10;
+    EXPECT_TRUE(builtAgainstRunningLittleCms(built));
+    EXPECT_TRUE(builtAgainstRunningLittleCms(built + 9));
+    EXPECT_FALSE(builtAgainstRunningLittleCms(built + 10));
+    EXPECT_FALSE(builtAgainstRunningLittleCms(built - 1));
+    EXPECT_EQ(builtAgainstRunningLittleCms(cmsGetEncodedCMMversion()), firstCurvesMemoPlugin() != nullptr);
+}
+
 } // namespace
 } // namespace colorxform

@@ -1,5 +1,6 @@
 // When blocks skip the memo: only once it holds many colours and a block
-// still brings mostly new ones; then every 16th block probes it again.
+// still brings mostly new ones; then every 16th block probes it again,
+// without adding colours.
 #include <gtest/gtest.h>
 
 #include "colorxform/memo_policy.h"
@@ -12,33 +13,36 @@ constexpr std::size_t kWarm = MemoPolicy::kWarmColours;
 TEST(MemoPolicy, ANewMemoIsAlwaysUsed) {
     MemoPolicy policy;
     for (int block = 0; block < 100; ++block) {
-        ASSERT_TRUE(policy.useMemo());
+        ASSERT_EQ(MemoPolicy::Mode::Remember, policy.next());
         policy.record(2048, 2048, kWarm - 1);  // all new, but the memo is still filling
     }
 }
 
 TEST(MemoPolicy, NoiseSkipsTheMemoExceptForProbes) {
     MemoPolicy policy;
-    ASSERT_TRUE(policy.useMemo());
+    ASSERT_EQ(MemoPolicy::Mode::Remember, policy.next());
     policy.record(1500, 2048, kWarm);
-    int used = 0;
-    for (int block = 0; block < 64; ++block)
-        if (policy.useMemo()) {
-            ++used;
+    int probes = 0;
+    for (int block = 0; block < 64; ++block) {
+        const MemoPolicy::Mode mode = policy.next();
+        ASSERT_NE(MemoPolicy::Mode::Remember, mode);
+        if (mode == MemoPolicy::Mode::Probe) {
+            ++probes;
             policy.record(1500, 2048, kWarm);
         }
-    EXPECT_EQ(64 / 16, used);
+    }
+    EXPECT_EQ(64 / 16, probes);
 }
 
 TEST(MemoPolicy, RepeatingColoursBringTheMemoBack) {
     MemoPolicy policy;
-    policy.useMemo();
+    policy.next();
     policy.record(2048, 2048, kWarm);
     int skipped = 0;
-    while (!policy.useMemo()) ++skipped;
+    while (policy.next() == MemoPolicy::Mode::Bypass) ++skipped;
     EXPECT_EQ(15, skipped);
     policy.record(1024, 2048, kWarm);  // half new: the memo pays again
-    for (int block = 0; block < 20; ++block) EXPECT_TRUE(policy.useMemo());
+    for (int block = 0; block < 20; ++block) EXPECT_EQ(MemoPolicy::Mode::Remember, policy.next());
 }
 
 } // namespace

@@ -154,10 +154,8 @@ TEST_P(DamagedProfile, TruncatedFilesNeverCrash) {
         SCOPED_TRACE(length);
         const std::string path = writeFile(dir, "cut.icc", Bytes(file.begin(), file.begin() + length));
         ASSERT_NO_FATAL_FAILURE(exercise(path, kSrgb));
-        if (length < 128) {
-            SDKCMProfile handle = nullptr;
-            EXPECT_EQ(-1, SDKCMOpenProfile(path.c_str(), &handle));
-        }
+        SDKCMProfile handle = nullptr;
+        EXPECT_EQ(-1, SDKCMOpenProfile(path.c_str(), &handle)) << "a profile cut short must be refused";
     }
 }
 
@@ -183,6 +181,57 @@ TEST_P(DamagedProfile, CorruptFilesNeverCrash) {
                 damaged[at + b] = static_cast<std::uint8_t>(random());
         }
         ASSERT_NO_FATAL_FAILURE(exercise(writeFile(dir, "bad.icc", damaged), kSrgb));
+    }
+}
+
+void putBigEndian32(Bytes& b, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+struct Tag {
+    std::uint32_t signature;
+    std::uint32_t offset;
+    std::uint32_t size;
+};
+
+std::vector<Tag> tagsOf(const Bytes& file) {
+    std::vector<Tag> tags;
+    for (std::uint32_t t = 0; t < bigEndian32(file, 128); ++t) {
+        const std::size_t at = 132 + 12 * t;
+        tags.push_back({bigEndian32(file, at), bigEndian32(file, at + 4), bigEndian32(file, at + 8)});
+    }
+    return tags;
+}
+
+int openResult(const std::string& path) {
+    SDKCMProfile handle = nullptr;
+    return SDKCMOpenProfile(path.c_str(), &handle);
+}
+
+// A file cut short whose header claims only what is left: the tags past the
+// cut are refused, not silently dropped.
+TEST_P(DamagedProfile, TagsPastTheEndOfTheFileAreRefused) {
+    const Bytes file = readFile(GetParam().profile);
+    zel::test::TempDir dir;
+    ASSERT_EQ(0, openResult(GetParam().profile));
+    for (const Tag& tag : tagsOf(file)) {
+        SCOPED_TRACE(tag.signature);
+        Bytes cut(file.begin(), file.begin() + tag.offset + tag.size - 1);
+        putBigEndian32(cut, 0, static_cast<std::uint32_t>(cut.size()));
+        EXPECT_EQ(-1, openResult(writeFile(dir, "cut.icc", cut)));
+    }
+}
+
+// Every tag is read at open: a tag of a type LittleCMS does not know for it
+// (a corrupt table type) is refused there, not when a colour world needs it.
+TEST_P(DamagedProfile, CorruptTagTypesAreRefused) {
+    const Bytes file = readFile(GetParam().profile);
+    zel::test::TempDir dir;
+    for (const Tag& tag : tagsOf(file)) {
+        SCOPED_TRACE(tag.signature);
+        Bytes damaged = file;
+        std::memcpy(damaged.data() + tag.offset, "zzzz", 4);
+        EXPECT_EQ(-1, openResult(writeFile(dir, "type.icc", damaged)));
     }
 }
 

@@ -1,6 +1,9 @@
 // An independent reference for the library's results: LittleCMS's float
 // transform applied pixel by pixel, one call per pixel, with the rounding
-// rule (byte / 255.0 in, clamp to 0..1, (int)(c * 255.0 + 0.5) out).
+// rule (byte / 255.0 in, clamp to 0..1, (int)(c * 255.0 + 0.5) out), and
+// colour tables interpolated linearly along each input (LittleCMS's own
+// trilinear interpolation for three inputs; for four, that on the two
+// neighbouring tables of the first input, then linear between them).
 #pragma once
 
 #include <cstdint>

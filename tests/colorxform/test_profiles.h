@@ -1,6 +1,6 @@
 // Real ICC profiles from Debian packages (installed by scripts/install-deps):
-// colord-data for the RGB display profiles and the named-colour profile,
-// libgs-common for the LUT-based CMYK printer profile and a Lab profile.
+// colord-data for the RGB display profiles, libgs-common for the LUT-based
+// CMYK printer profiles, a gray and a Lab profile.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +14,10 @@ namespace colorxform::test {
 
 inline constexpr const char* kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
 inline constexpr const char* kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
-inline constexpr const char* kNamedColours = "/usr/share/color/icc/colord/x11-colors.icc";
 inline constexpr const char* kCmykLut = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 inline constexpr const char* kLab = "/usr/share/color/icc/ghostscript/lab.icc";
+inline constexpr const char* kCmykV4 = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+inline constexpr const char* kGray = "/usr/share/color/icc/ghostscript/sgray.icc";
 
 // Fails the test when a profile file is not installed.
 inline void requireProfile(const std::string& path) {

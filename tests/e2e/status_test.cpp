@@ -95,6 +95,8 @@ TEST_F(PrinterLock, AnotherProcessHoldingThePrinterMakesStatusWait500msAndGiveUp
     other->send("unlock\n");
     ASSERT_TRUE(other->waitForLine("unlocked", 5000));
     EXPECT_EQ(statusCode(), 0);
+    other->send("close\n");  // it leaves the lock before we do: we remove it
+    ASSERT_TRUE(other->waitForLine("closed", 5000));
     close();
 }
 

@@ -74,6 +74,19 @@ TEST_F(ZelsimCli, CtlUnplugsPlugsAndRefusesUnknownCommands) {
     EXPECT_EQ(ctl({"5", "unplug"})->wait(kTimeoutMs), 1);
 }
 
+TEST_F(ZelsimCli, ServeOptionsReachThePrinters) {
+    ChildProcess server(kZelsim, {"zelsim", "serve", "--dir", dir(), "--data-timeout", "50", "--block-size", "100"});
+    ASSERT_TRUE(server.waitForLine("ready", kTimeoutMs));
+    auto show = ctl({"0", "show"});
+    EXPECT_TRUE(show->waitForLine("settings: print time 2000 ms, rewrite time 5000 ms, diagnosis time 1000 ms, "
+                                  "data time-out 50 ms, block size 100, pre-print 1024 bytes",
+                                  kTimeoutMs));
+    EXPECT_EQ(show->wait(kTimeoutMs), 0);
+    auto fault = ctl({"0", "after", "2", "blocks", "1", "short", "3"});
+    EXPECT_TRUE(fault->waitForLine("after 2 commands: the next 1 size answers: data block 3 cut short", kTimeoutMs));
+    EXPECT_EQ(fault->wait(kTimeoutMs), 0);
+}
+
 TEST_F(ZelsimCli, CtlWithoutAServerFails) { EXPECT_EQ(ctl({"0", "unplug"})->wait(kTimeoutMs), 1); }
 
 TEST_F(ZelsimCli, AKilledServerLeavesNothingThatStopsTheNextStart) {

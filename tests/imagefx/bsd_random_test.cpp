@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "imagefx/bsd_random.h"
+#include "imagefx/overcoat.h"
 
 namespace {
 

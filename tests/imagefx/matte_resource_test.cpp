@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "imagefx/resource_table.h"
+#include "imagefx/overcoat.h"
 
 namespace {
 

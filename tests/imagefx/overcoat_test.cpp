@@ -5,8 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "imagefx/bsd_random.h"
-#include "imagefx/resource_table.h"
+#include "imagefx/overcoat.h"
 #include "imagefx/test_page.h"
 
 namespace {

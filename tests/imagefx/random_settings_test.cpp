@@ -9,36 +9,14 @@
 #include <random>
 
 #include "imagefx.h"
+#include "imagefx/test_page.h"
 
 namespace {
 
+using zel::imagefx::test::randomSettings;
+
 constexpr short kGuard = 0x2B2B;
 constexpr std::size_t kGuardValues = 64;
-
-// Every byte random, then sizes that keep the buffers small and the special
-// values of the mode fields frequent.
-ImageFxSettings randomSettings(std::mt19937& random) {
-    ImageFxSettings s;
-    auto* bytes = reinterpret_cast<unsigned char*>(&s);
-    for (std::size_t i = 0; i < sizeof s; ++i) bytes[i] = static_cast<unsigned char>(random());
-    auto pick = [&](std::uint32_t n) { return random() % n; };
-    s.width = static_cast<std::uint16_t>(pick(4) == 0 ? pick(3000) : pick(300));
-    s.headWidth = static_cast<std::uint16_t>(pick(4) == 0 ? pick(4200) : pick(400));
-    s.rows = static_cast<std::uint16_t>(pick(8) == 0 ? 0 : 1 + pick(24));
-    if (pick(2)) s.xOffset = static_cast<std::int16_t>(static_cast<int>(pick(600)) - 300);
-    const std::int16_t modes[] = {2, 128, 0, static_cast<std::int16_t>(random())};
-    s.textureMode = modes[pick(4)];
-    const std::int16_t textures[] = {0, 1, 2, static_cast<std::int16_t>(random())};
-    s.texture = textures[pick(4)];
-    if (pick(2)) {  // documented ranges
-        for (auto& e : s.emax) e = static_cast<std::uint16_t>(pick(1024));
-        for (auto& block : s.thermal)
-            for (int k = 0; k < 18; ++k) block.f[k] = static_cast<std::int32_t>(pick(70000)) - 1000;
-    }
-    if (pick(4) == 0)
-        for (auto& block : s.thermal) block.f[pick(3)] = 0;
-    return s;
-}
 
 std::vector<short> run(const ImageFxSettings& s, const std::vector<unsigned char>& input) {
     const std::size_t values = 4 * std::size_t{s.rows} * s.headWidth;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace zel::imagefx::test {
 // given geometry, and energy tables that show the level: energy[p][v] = v.
 ImageFxSettings plainSettings(std::uint16_t width, std::uint16_t rows, std::uint16_t headWidth,
                               std::int16_t xOffset = 0);
+
+// A record with every byte random, then small sizes (so the buffers stay
+// small) and frequent special values of the mode fields; half of the records
+// keep EMAX and the thermal blocks in their documented ranges.
+ImageFxSettings randomSettings(std::mt19937& random);
 
 // Three planes of rows x width random levels (fixed seed).
 std::vector<std::uint8_t> randomImage(const ImageFxSettings& settings, std::uint32_t seed);

@@ -2,6 +2,7 @@
 // argument, says "ready", then obeys one command per input line:
 //   lock <ms>  -> acquired | timedout | abandoned | failed
 //   unlock     -> unlocked | notheld
+//   close      -> closed (the lock is closed; later commands are not obeyed)
 //   die        -> ends at once, without releasing anything
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
             }
         } else if (command == "unlock") {
             std::cout << (mutex->unlock() ? "unlocked" : "notheld") << std::endl;
+        } else if (command == "close") {
+            mutex.reset();
+            std::cout << "closed" << std::endl;
+            break;
         } else if (command == "die") {
             _exit(0);
         }

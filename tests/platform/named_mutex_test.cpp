@@ -111,6 +111,50 @@ TEST_F(NamedLock, IsSharedWithThePrinterGroupOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0660u);
 }
 
+bool objectExists(const std::string& name) {
+    struct stat st {};
+    return stat(("/dev/shm" + NamedMutex::objectName(name)).c_str(), &st) == 0;
+}
+
+TEST_F(NamedLock, TheLastUserToCloseItRemovesIt) {
+    auto first = NamedMutex::open(name);
+    auto second = NamedMutex::open(name);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(objectExists(name));
+    first.reset();
+    EXPECT_TRUE(objectExists(name));
+    second.reset();
+    EXPECT_FALSE(objectExists(name));
+    // Made afresh by the next user, and usable.
+    auto again = NamedMutex::open(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->lock(500), WaitResult::Acquired);
+    EXPECT_TRUE(again->unlock());
+}
+
+TEST_F(NamedLock, AnotherProcessKeepsItAndLeavingByDyingCountsAsClosing) {
+    {
+        OtherProcess other(name);
+        NamedMutex::open(name).reset();
+        EXPECT_TRUE(objectExists(name));  // the other process still uses it
+        ASSERT_TRUE(other.ask("close", "closed"));
+        EXPECT_FALSE(objectExists(name));  // it was the last user
+    }
+    OtherProcess other(name);
+    other.die();
+    NamedMutex::open(name).reset();
+    EXPECT_FALSE(objectExists(name));
+}
+
+TEST_F(NamedLock, BothProcessesShareTheObjectMadeAfterARemoval) {
+    NamedMutex::open(name).reset();  // made and removed
+    auto mine = NamedMutex::open(name);
+    OtherProcess other(name);
+    ASSERT_TRUE(other.ask("lock 500", "acquired"));
+    EXPECT_EQ(mine->lock(100), WaitResult::TimedOut);
+    ASSERT_TRUE(other.ask("unlock", "unlocked"));
+}
+
 TEST(NamedLockName, IsSafeAndBoundedForAnyText) {
     const std::string longName(5000, 'x');
     for (const std::string& text : {std::string("../../etc/passwd"), std::string("a/b\\c#d&e{f}"),

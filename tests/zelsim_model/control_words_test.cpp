@@ -58,6 +58,27 @@ const Effect kEffects[] = {
      {0xFF, 0xC0, 0x02, 0x00, 0x01, 0x02},
      {1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0xAA, 0xBB, 0xCC}},
     {"UniversalFill", {{"universal", "-", "fill", "290"}}, {0xFF, 0xC0, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 0x22, 0x01, 0, 1, 2}, 1, 0, 300},
+    {"PayloadLonger", {{"payload", "1", "3"}}, {0x03, 0x40, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 1, 2}, 1, 0, 13},
+    {"PayloadBeyondOneRead", {{"payload", "1", "1000"}}, {0x03, 0x40, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 0xE8, 0x03, 0, 1, 2}, 1, 0, 1010},
+    {"PayloadShorter", {{"payload", "1", "-2"}}, {0x05, 0x00, 0x01, 0x00, 0x11}, {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0x11, 0}, 1, 0, 12},
+    {"CountMediaList", {{"count", "1", "20"}}, {0x02, 0x00, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 63, 0, 1, 0, 20, 'A'}, 1, 0, 73},
+    {"CountErrorLog", {{"count", "1", "25"}}, {0x04, 0x00, 0x02, 0x00, 0x00, 0x00},
+     {1, 0, 0, 0, 0, 0, 0, 0, 12, 0, 25, 0, 0, 0, 6, 8}, 1, 0, 22},
+    {"CountSizeAnswer", {{"count", "1", "2000"}}, {0x05, 0x40, 0x02, 0x00, 0x01, 0x01},
+     {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0xD0, 0x07}, 8, 0, 12},
+    {"CountWaitsForAnAnswerWithACount", {{"count", "1", "20"}}, kGetStatus, {1, 0, 0, 0, 0, 0, 0, 0, 70, 0}, 1, 0, 80},
+    {"JobState", {{"jobstate", "1", "0x0200"}}, {0x07, 0x00, 0x01, 0x00, 0x05},
+     {1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 5, 0, 0, 0, 0, 0, 0, 0x00, 0x02}, 1, 0, 19},
+    {"BlocksDropAll", {{"blocks", "1", "drop", "1"}}, {0x05, 0x40, 0x02, 0x00, 0x01, 0x01},
+     {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0x00, 0x06}, 1, 0, 12},
+    {"AfterLetsTheFirstCommandPass", {{"after", "1", "drop", "1"}}, kGetStatus, {1, 0}, 1, 0, 80},
+    {"ErrorLogClear", {{"errorlog", "clear"}}, {0x04, 0x00, 0x02, 0x00, 0x00, 0x00},
+     concat({{1, 0, 0, 0, 0, 0, 0, 0, 12, 0}, Bytes(12, 0)})},
+    {"ErrorLogAdd", {{"errorlog", "clear"}, {"errorlog", "add", "5", "7", "25"}}, {0x04, 0x00, 0x02, 0x00, 24, 0x00},
+     {1, 0, 0, 0, 0, 0, 0, 0, 12, 0, 25, 0, 24, 0, 5, 7, 0, 0, 0xB0, 0x04, 0, 0}},
+    {"Job", {{"job", "5", "2"}}, {0x07, 0x00, 0x01, 0x00, 0x05},
+     {1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 5, 2, 0, 0, 0, 2, 0, 0x00, 0x01}},
+    {"JobTakesARecord", {{"job", "5", "2"}}, kGetStatus, {1}, 1, 0, 80, 45, 0x12},
     {"UniversalClearEchoes",
      {{"universal", "clear"}},
      concat({{0xFF, 0xC0, 0x04, 0x00}, text("LONG")}),
@@ -107,7 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Words{"media", "add", "1", "2"}, Words{"media", "add", "0x41", "10", "10", "1"},
                       Words{"media", "add", "0x41", "0", "10", "0"}, Words{"universal", "ABC", "00"},
                       Words{"universal", "01", "zz"}, Words{"universal", "01", "fill", "70000"},
-                      Words{"universal", "01", "flil", "3"}, Words{"show", "more"}));
+                      Words{"universal", "01", "flil", "3"}, Words{"show", "more"}, Words{"eeprom", "1"}, Words{"after", "1"},
+                      Words{"after", "x", "drop", "1"}, Words{"after", "1", "status", "1"}, Words{"after", "1", "drop"},
+                      Words{"payload", "1", "65536"}, Words{"badlength", "1", "-1001"}, Words{"count", "1", "70000"}, Words{"jobstate", "1"},
+                      Words{"blocks", "1", "drop", "0"}, Words{"blocks", "1", "short", "1", "2"},
+                      Words{"blocks", "1", "count", "1"}, Words{"blocks", "1", "spill", "1"}, Words{"blocks", "1"},
+                      Words{"errorlog", "add", "1"}, Words{"errorlog", "add", "1", "2", "101"}, Words{"errorlog"},
+                      Words{"job", "0", "1"}, Words{"job", "5", "0"}, Words{"job", "5"}));
 
 TEST(ControlWords, BlockSizeCutsTheDataIntoBlocksOfThatSize) {
     PrinterModel model(ModelOptions{});
@@ -118,6 +145,84 @@ TEST(ControlWords, BlockSizeCutsTheDataIntoBlocksOfThatSize) {
     Bytes last{11, 24};
     for (int i = 232; i < 256; ++i) last.push_back(static_cast<std::uint8_t>(i));
     EXPECT_EQ(blocks[11], last);
+}
+
+TEST(ControlWords, AfterRefusesTheCommandFollowingAGoodStatus) {
+    PrinterModel model(ModelOptions{});
+    EXPECT_EQ(model.onControl(0, {"after", "1", "errorclass", "1", "0x31"}),
+              "after 1 commands: the next 1 commands get error answers of class 0x31\n");
+    EXPECT_EQ(send(model, kGetStatus).at(0).size(), 80u);
+    EXPECT_EQ(send(model, {0x03, 0x40, 0x00, 0x00}), std::vector<Bytes>{(Bytes{2, 0x31, 0, 0, 0, 0, 0, 0, 0, 0})});
+    EXPECT_EQ(model.state(0).ledFlashes, 0u);
+    EXPECT_EQ(send(model, {0x03, 0x40, 0x00, 0x00}), std::vector<Bytes>{ok()});
+}
+
+TEST(ControlWords, BlockFaultsCutTheDataBlocks) {
+    PrinterModel model(ModelOptions{});
+    const Bytes readCurve{0x05, 0x40, 0x02, 0x00, 0x01, 0x01};
+    model.onControl(0, {"blocks", "1", "drop", "3"});
+    EXPECT_EQ(send(model, readCurve).size(), 3u);  // size answer, blocks 1 and 2
+    model.onControl(0, {"blocks", "1", "short", "2"});
+    auto blocks = send(model, readCurve);
+    ASSERT_EQ(blocks.size(), 8u);
+    EXPECT_EQ(blocks[2], Bytes{2});
+    EXPECT_EQ(blocks[3].size(), 257u);
+    model.onControl(0, {"blocks", "1", "short", "7", "0"});
+    EXPECT_TRUE(send(model, readCurve).at(7).empty());
+    model.onControl(0, {"blocks", "1", "count", "7", "9"});
+    blocks = send(model, readCurve);
+    ASSERT_EQ(blocks.size(), 8u);
+    EXPECT_EQ(blocks[7].size(), 8u);
+    EXPECT_EQ(blocks[7][1], 9);
+    EXPECT_EQ(send(model, readCurve).at(7)[1], 6);
+}
+
+TEST(ControlWords, JobIsRefusedWhenBothRecordsAreActive) {
+    PrinterModel model(ModelOptions{});
+    EXPECT_EQ(model.onControl(0, {"job", "5", "1"}), "job with print ID 5, 1 copies\n");
+    EXPECT_THROW(model.onControl(0, {"job", "5", "1"}), std::invalid_argument);
+    model.onControl(0, {"job", "6", "1"});
+    EXPECT_THROW(model.onControl(0, {"job", "7", "1"}), std::invalid_argument);
+    const Bytes status = send(model, kGetStatus).at(0);
+    EXPECT_EQ(status[38], 5);
+    EXPECT_EQ(status[45], 0x12);  // printing
+    EXPECT_EQ(status[46], 6);
+    EXPECT_EQ(status[53], 0x11);  // waiting
+}
+
+TEST(ControlWords, DataTimeoutEndsADataPhaseThatGetsNoBytes) {
+    ManualClock clock;
+    PrinterModel model(ModelOptions{}, clock.function());
+    EXPECT_EQ(model.onControl(0, {"set", "data-timeout", "100"}), "data-timeout = 100\n");
+    const Bytes download16{0x01, 0x80, 0x05, 0x00, 0x01, 0x00, 0x40, 0x10, 0x00};
+    EXPECT_EQ(send(model, download16), std::vector<Bytes>{ok()});
+    clock.advance(std::chrono::milliseconds(60));
+    EXPECT_TRUE(send(model, Bytes(12, 0xC2)).empty());
+    clock.advance(std::chrono::milliseconds(60));
+    EXPECT_TRUE(send(model, kGetStatus).empty());  // still data: the last 4 bytes
+    EXPECT_TRUE(model.state(0).captures.at(0).complete);
+
+    EXPECT_EQ(send(model, download16), std::vector<Bytes>{ok()});
+    EXPECT_TRUE(send(model, Bytes(4, 0xC2)).empty());
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(send(model, kGetStatus).at(0).size(), 80u);
+    const CaptureRecord second = model.state(0).captures.at(1);
+    EXPECT_FALSE(second.complete);
+    EXPECT_EQ(second.received, 4u);
+}
+
+TEST(ControlWords, EepromShowsTheEepromAndTheBackupBlock) {
+    PrinterModel model(ModelOptions{});
+    std::string eeprom = model.onControl(0, {"eeprom"});
+    EXPECT_EQ(eeprom.substr(0, 79), "EEPROM:\n  00: A5A4A7A6A1A0A3A2ADACAFAEA9A8ABAAB5B4B7B6B1B0B3B2BDBCBFBEB9B8BBBA\n");
+    EXPECT_NE(eeprom.find("\nEEPROM backup: none\n"), std::string::npos);
+    Bytes block(256);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(255 - i);
+    EXPECT_EQ(send(model, concat({{0x0F, 0x40, 0x00, 0x01}, block})), std::vector<Bytes>{ok()});
+    eeprom = model.onControl(0, {"eeprom"});
+    EXPECT_NE(eeprom.find("EEPROM backup:\n  00: FFFEFDFC"), std::string::npos) << eeprom;
+    EXPECT_NE(eeprom.find("\n  E0: 1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050403020100\n"),
+              std::string::npos);
 }
 
 TEST(ControlWords, UnknownPrinterIsRefused) {
@@ -132,7 +237,9 @@ TEST(ControlWords, HelpListsEveryWord) {
     EXPECT_EQ(help, kControlWordsHelp);
     for (const char* word : {"show", "captures", "media", "universal", "status", "error", "ready", "mode", "standby",
                              "busy", "delay", "drop", "badlength", "errorclass", "faults clear", "clear", "set print-time",
-                             "set rewrite-time", "set diag-time", "set block-size", "set preprint-bytes", "abort"})
+                             "set rewrite-time", "set diag-time", "set data-timeout", "set block-size", "set preprint-bytes", "abort", "payload",
+                             "count", "jobstate", "blocks N drop", "blocks N short", "blocks N count", "after K",
+                             "errorlog clear", "errorlog add", "job PRINTID", "eeprom"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -143,10 +250,12 @@ TEST(ControlWords, ShowReportsTheState) {
     model.onControl(1, {"error", "6", "8"});
     model.onControl(1, {"busy", "on"});
     model.onControl(1, {"delay", "2", "300"});
+    model.onControl(1, {"after", "3", "blocks", "1", "short", "2", "0"});
     const std::string show = model.onControl(1, {"show"});
     for (const char* line : {"printer 1, serial ZSIM0002\n", "status byte 0x11, mode byte 0x00, busy\n",
                              "error: category 6, detail 8\n", "clock: not set\n", "job record 1: empty (shown busy)\n",
-                             "data phase: none\n", "answer faults: delay 300 ms x2;\n",
+                             "data phase: none\n",
+                             "answer faults: delay 300 ms x2; block 2 cut to 0 bytes x1 after 3 commands;\n",
                              "firmware 2: MAINPRG / MAIN PROGRAM / 2016/02/20, version 02.10\n",
                              "counters: 1200 1200 1250 400 0 0 0\n", "error log: 4 entries (newest 6/8, 6/8, 6/3)\n"})
         EXPECT_NE(show.find(line), std::string::npos) << line << "\nin:\n" << show;

@@ -81,6 +81,35 @@ TEST(PageCapture, TwoPanelPageIsSavedAsPngAndRawBytes) {
     EXPECT_EQ(send(model, kGetStatus).size(), 1u);
 }
 
+// Sheets of the print length of a single image, of two panels of another
+// media code and of three panels with two gaps are taken whole.
+TEST(PageCapture, SingleAndThreePanelSheetsAreSavedWithTheirPrintLength) {
+    zel::test::TempDir out;
+    ModelOptions options;
+    options.outDir = out.path();
+    options.printer.printTimeMs = 0;
+    PrinterModel model(options);
+    const std::uint16_t lengths[] = {1240, 2492, 3752};
+    std::uint8_t printId = 1;
+    for (const std::uint16_t length : lengths) {
+        Bytes sheet(std::size_t(1844) * length * 3);
+        for (std::size_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<std::uint8_t>(i / 5531);
+        ASSERT_EQ(send(model, printCommand(printId, 1844, length)), std::vector<Bytes>{ok()}) << length;
+        EXPECT_TRUE(sendInPieces(model, sheet, 4096).empty());
+        const CaptureRecord page = model.state(0).captures.back();
+        EXPECT_TRUE(page.complete) << length;
+        EXPECT_EQ(page.crc32, crcOf(sheet));
+        EXPECT_EQ(readFile(page.file), sheet);
+        RgbImage image;
+        ASSERT_TRUE(readPng(page.png, image));
+        EXPECT_EQ(image.height, length);
+        EXPECT_TRUE(image.pixels == sheet) << length;
+        ++printId;
+    }
+    // A panel height is no print length: the printer refuses it.
+    EXPECT_EQ(send(model, printCommand(printId, 1844, 1236)), std::vector<Bytes>{refused(0x01)});
+}
+
 class SmallPage : public ::testing::Test {
 protected:
     SmallPage() : model(options(out.path()), clock.function()) {

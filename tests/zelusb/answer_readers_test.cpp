@@ -8,7 +8,6 @@
 
 #include "fake_link.h"
 #include "zelusb.h"
-#include "zelusb/protocol/pipes.h"
 
 namespace {
 
@@ -122,7 +121,7 @@ TEST_P(Readers, DecodeTheAnswer) {
     const ReaderCase& c = GetParam();
     FakeLink link;
     link.answer(c.answer);
-    zel::ResponseReader& r = *link.session.responseReader;
+    zel::ResponseReader r = link.reader();
     unsigned short code = 0xFFFF;
     bool flag = false;
     Bytes out(300, 0xEE);
@@ -159,7 +158,7 @@ TEST(Readers, CopyNoMoreThanTheCallerHasRoomFor) {
     std::uint8_t out[16];
     std::uint32_t copied = 0, stated = 0;
     unsigned short code = 0;
-    EXPECT_TRUE(link.session.responseReader->readPayloadAndLength(out, sizeof out, &copied, &stated, &code));
+    EXPECT_TRUE(link.reader().readPayloadAndLength(out, sizeof out, &copied, &stated, &code));
     EXPECT_EQ(copied, 16u);
     EXPECT_EQ(stated, 200u);
 }
@@ -170,7 +169,7 @@ TEST(Readers, TakeOneAnswerOfAtMost300BytesPerRead) {
     std::uint8_t out[300];
     std::uint32_t copied = 0;
     unsigned short code = 0;
-    EXPECT_TRUE(link.session.responseReader->readWholeAnswer(out, sizeof out, &copied, &code));
+    EXPECT_TRUE(link.reader().readWholeAnswer(out, sizeof out, &copied, &code));
     EXPECT_EQ(copied, 300u);
     EXPECT_EQ(code, 2600);  // the length check fails: 300 bytes arrived, not 410
 }
@@ -179,7 +178,7 @@ TEST(Readers, ASilentPrinterTimesOut) {
     setenv("ZELUSB_IO_TIMEOUT_MS", "100", 1);
     FakeLink link;
     unsigned short code = 0;
-    EXPECT_FALSE(link.session.responseReader->readAck(&code));
+    EXPECT_FALSE(link.reader().readAck(&code));
     EXPECT_EQ(code, 2600);
     EXPECT_TRUE(zel::readTimedOut);
 }
@@ -190,7 +189,7 @@ TEST(Readers, AGonePrinterFailsAtOnce) {
     link.unplug();
     unsigned short code = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(link.session.responseReader->readStatus(&code));
+    EXPECT_FALSE(link.reader().readStatus(&code));
     EXPECT_EQ(code, 2600);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(zel::readTimedOut);
@@ -215,7 +214,7 @@ TEST_P(DataBlocks, HandOverTheDataAfterTheTwoByteHeader) {
     std::uint8_t out[512];
     std::uint32_t copied = 0;
     unsigned short code = 0xFFFF;
-    EXPECT_TRUE(link.session.responseReader->readDataBlock(out, sizeof out, &copied, c.verify, &code));
+    EXPECT_TRUE(link.reader().readDataBlock(out, sizeof out, &copied, c.verify, &code));
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(Bytes(out, out + copied), c.data);
 }

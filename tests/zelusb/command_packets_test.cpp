@@ -32,11 +32,11 @@ p::PrintFields printFields() {
     f.copies = 2;
     f.width = 1844;
     f.printLength = 2492;
-    f.byte12 = 5;
-    f.byte19 = 0x0302;  // only the low byte is sent
-    f.flag4 = 3;        // bit 0 only
-    f.flag7 = 1;
-    f.option = 6;       // low two bits
+    f.tag23 = 5;
+    f.tag20 = 0x0302;  // only the low byte is sent
+    f.tag21 = 3;        // bit 0 only
+    f.tag29 = 1;
+    f.pageOption = 6;   // low two bits
     return f;
 }
 

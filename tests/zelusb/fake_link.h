@@ -1,18 +1,29 @@
-// A session wired to the test instead of a printer: its write and read pipe
-// are one end of a SEQPACKET socket pair (one message is one transfer, as
-// with an emulated printer); the test plays the printer on the other end.
+// A printer link wired to the test instead of a printer: its write and read
+// pipe are one end of a SEQPACKET socket pair (one message is one transfer,
+// as with an emulated printer); the test plays the printer on the other end.
+// A session with that link selected comes with it.
+//
+// Every link starts with the time-out flags of the process cleared, so that a
+// case does not see what the cases before it in the same process left there.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "zelusb/protocol/command_writer.h"
+#include "zelusb/protocol/printer_link.h"
 #include "zelusb/protocol/response_reader.h"
 #include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_session.h"
@@ -21,52 +32,93 @@ namespace zel::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Clears what transfers leave behind in the process.
+inline void freshTransferState() {
+    zel::readTimedOut = false;
+    zel::writeTimedOut = false;
+}
+
 class FakeLink {
 public:
     FakeLink() {
+        freshTransferState();
         int fds[2];
         if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
-        host_ = fds[0];
         printer_ = fds[1];
-        makeNonBlocking(host_);
-        session.commandWriter = std::make_unique<CommandWriter>(session);
-        session.responseReader = std::make_unique<ResponseReader>(session);
-        session.writePipe = host_;
-        session.readPipe = host_;
+        link = std::make_shared<const PrinterLink>(fds[0], fds[0], 0, [this](int fd) {
+            ++closes;
+            ::close(fd);
+        });
+        session.link.set(link);
     }
     ~FakeLink() {
+        joinResponder();
         closeHost();
         if (printer_ >= 0) close(printer_);
     }
+    FakeLink(const FakeLink&) = delete;
+    FakeLink& operator=(const FakeLink&) = delete;
+
+    CommandWriter writer() const { return CommandWriter(link); }
+    ResponseReader reader() const { return ResponseReader(link); }
+    int hostEnd() const { return link ? link->writePipe() : -1; }
 
     // The printer sends one transfer.
     void answer(const Bytes& bytes) {
         if (send(printer_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
             throw std::runtime_error("send");
     }
+    // The printer answers the next command the host sends (within 5 s), as
+    // a printer does: after the command, never before it.
+    void answerNextCommand(const Bytes& bytes) {
+        joinResponder();
+        responder_ = std::thread([this, bytes] {
+            pollfd p{printer_, POLLIN, 0};
+            if (poll(&p, 1, 5000) != 1) return;
+            heard_.push_back(take());
+            answer(bytes);
+        });
+    }
     // The next transfer the host wrote, or nothing.
     Bytes received() {
-        Bytes buffer(65536);
-        const ssize_t n = recv(printer_, buffer.data(), buffer.size(), MSG_DONTWAIT);
-        buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        return buffer;
+        joinResponder();
+        if (!heard_.empty()) {
+            Bytes first = heard_.front();
+            heard_.pop_front();
+            return first;
+        }
+        return take();
     }
     // The printer goes away.
     void unplug() {
         close(printer_);
         printer_ = -1;
     }
+    // Every holder lets the link go: its pipe closes.
     void closeHost() {
-        if (host_ >= 0) close(host_);
-        host_ = -1;
+        session.link.reset();
+        link.reset();
     }
     int printerEnd() const { return printer_; }
 
+    int closes = 0;  // pipe closes the link made
+    LinkRef link;
     PrinterSession session;
 
 private:
-    int host_ = -1;
+    Bytes take() {
+        Bytes buffer(65536);
+        const ssize_t n = recv(printer_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return buffer;
+    }
+    void joinResponder() {
+        if (responder_.joinable()) responder_.join();
+    }
+
     int printer_ = -1;
+    std::thread responder_;
+    std::deque<Bytes> heard_;  // commands the responder took, written only by it while it runs
 };
 
 // A normal answer (kind 1) with status byte and payload.

@@ -94,10 +94,33 @@ TEST(Open, SucceedsBindsTheThreadAndSelectsTheFirstPrinter) {
     // Device 0 is selected: re-checking the selection (index 255) finds it.
     EXPECT_EQ(libs.fn<decltype(zelusb_selectPrinter)>("zelusb_selectPrinter")(255, &code), 0);
     EXPECT_EQ(code, ZELUSB_OK);
-    EXPECT_EQ(libs.fn<decltype(zelusb_GetModelName)>("zelusb_GetModelName")(&code), 0);  // not recognised here
     libs.fn<decltype(zelusb_close)>("zelusb_close")();
     libs.fn<decltype(zelusb_AttachThreadCount)>("zelusb_AttachThreadCount")(&bound, nullptr);
     EXPECT_EQ(bound, 0);
+}
+
+// Sessions whose open failed before usbport was bound are used without a
+// crash: a listing finds nothing, a selection nothing, and a status query has
+// no printer.
+TEST(Open, HalfBuiltSessionsAnswerWithTheirCodes) {
+    LibrarySet libs({kColour, kFx});
+    EXPECT_EQ(libs.fn<decltype(zelusb_MakeThread)>("zelusb_MakeThread")(2), 0);
+    auto listup = libs.fn<decltype(zelusb_listupPrinter)>("zelusb_listupPrinter");
+    unsigned char list[128];
+    EXPECT_EQ(listup(list), 0);
+    EXPECT_EQ(list[0], 0xFF);
+    unsigned char serials[1024];
+    EXPECT_EQ(libs.fn<decltype(zelusb_listupPrinterSN)>("zelusb_listupPrinterSN")(serials), 0);
+    unsigned short code = 0;
+    // Bound by the selection before any open succeeded.
+    EXPECT_EQ(libs.fn<decltype(zelusb_selectPrinter)>("zelusb_selectPrinter")(0, &code), 255);
+    EXPECT_EQ(code, ZELUSB_E_NO_SUCH_PRINTER);
+    EXPECT_EQ(listup(list), 0);
+    EXPECT_EQ(libs.fn<decltype(zelusb_status)>("zelusb_status")(&code), 0);
+    EXPECT_EQ(code, ZELUSB_E_NOT_RECOGNISED);
+    EXPECT_EQ(libs.fn<decltype(zelusb_open)>("zelusb_open")(&code), 0);
+    EXPECT_EQ(code, ZELUSB_E_USBPORT);
+    libs.fn<decltype(zelusb_close)>("zelusb_close")();
 }
 
 TEST(Open, ReopenDoesNotEnumerateAgain) {

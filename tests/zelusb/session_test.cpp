@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelusb.h"
-#include "zelusb/api/session_registry.h"
+#include "zelusb/session/session_registry.h"
 #include "zelusb/session/allocation.h"
 #include "zelusb/session/printer_session.h"
 
@@ -23,8 +23,6 @@ struct Component {
 
 // In the order a session creates them.
 const std::vector<Component> kComponents = {
-    {"CommandWriter", [](const PrinterSession& s) { return s.commandWriter != nullptr; }},
-    {"ResponseReader", [](const PrinterSession& s) { return s.responseReader != nullptr; }},
     {"FileAccess", [](const PrinterSession& s) { return s.fileAccess != nullptr; }},
     {"UsbportLoader", [](const PrinterSession& s) { return s.usbportLoader != nullptr; }},
     {"ImageEffectsOwner", [](const PrinterSession& s) { return s.imageEffectsOwner != nullptr; }},
@@ -33,7 +31,7 @@ const std::vector<Component> kComponents = {
     {"ColourAdjustmentWorkspace", [](const PrinterSession& s) { return s.colourAdjustmentWorkspace != nullptr; }},
     {"ColourAdjustmentTables", [](const PrinterSession& s) { return s.colourAdjustmentTables != nullptr; }},
     {"ColorMatcher", [](const PrinterSession& s) { return s.colorMatcher != nullptr; }},
-    {"WorkBuffer", [](const PrinterSession& s) { return s.workBuffer != nullptr; }},
+    {"WorkBuffer", [](const PrinterSession& s) { return s.workBufferReserved(); }},
     {"PacketBuffer", [](const PrinterSession& s) { return s.packet.data != nullptr; }},
 };
 
@@ -52,18 +50,19 @@ TEST_P(AllocationFailure, StopsAtTheFailingStepAndKeepsWhatWasBuilt) {
     for (std::size_t i = 0; i < kComponents.size(); ++i)
         EXPECT_EQ(kComponents[i].present(session), i < failing) << kComponents[i].name;
     // The libraries are bound before the buffers are allocated.
-    EXPECT_EQ(session.usb.loaded, failing >= 10);
+    EXPECT_EQ(session.usb.loaded, failing >= 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, AllocationFailure, ::testing::Range<std::size_t>(0, 12),
+INSTANTIATE_TEST_SUITE_P(EveryStep, AllocationFailure, ::testing::Range<std::size_t>(0, 10),
                          [](const auto& info) { return std::string(kComponents[info.param].name); });
 
-TEST(PrinterSession, OpenAllocatesOnceAndFillsTheWorkBuffer) {
+TEST(PrinterSession, OpenReservesOnceAndTheWorkBufferIsFilledOnFirstUse) {
     zel::SessionRegistry& registry = zel::registry();
     unsigned short code = 0;
     ASSERT_EQ(registry.open(&code, std::nullopt), 1) << code;
     PrinterSession& session = *registry.session(0);
-    const std::uint8_t* work = session.workBuffer.get();
+    ASSERT_TRUE(session.workBufferReserved());
+    const std::uint8_t* work = session.workBuffer();
     ASSERT_NE(work, nullptr);
     EXPECT_TRUE(std::all_of(work, work + PrinterSession::kWorkBufferSize, [](auto b) { return b == 0xFF; }));
     EXPECT_EQ(session.packet.capacity, 4096u);
@@ -71,10 +70,10 @@ TEST(PrinterSession, OpenAllocatesOnceAndFillsTheWorkBuffer) {
     EXPECT_EQ(session.selectedPrinter, 0);
 
     // Reopening allocates nothing and only binds the colour library again.
-    const auto* writer = session.commandWriter.get();
+    const auto* files = session.fileAccess.get();
     ASSERT_EQ(registry.open(&code, std::nullopt), 1);
-    EXPECT_EQ(session.workBuffer.get(), work);
-    EXPECT_EQ(session.commandWriter.get(), writer);
+    EXPECT_EQ(session.workBuffer(), work);
+    EXPECT_EQ(session.fileAccess.get(), files);
     EXPECT_TRUE(session.colour.loaded);
     registry.close();
     EXPECT_EQ(registry.session(0), nullptr);
@@ -97,9 +96,10 @@ TEST(PrinterSession, ReleaseFreesEverything) {
     PrinterSession session;
     zel::registry();  // the printer table outlives the session
     unsigned short code = 0;
-    session.open(&code);  // no registry slot, so no printer: fails after the buffers
-    EXPECT_EQ(code, ZELUSB_E_NO_PRINTER);
+    ASSERT_TRUE(session.open(&code)) << code;
+    EXPECT_EQ(session.selectedPrinter, 0);
     session.release(true);
+    EXPECT_EQ(session.link.get(), nullptr);
     for (const auto& c : kComponents) EXPECT_FALSE(c.present(session)) << c.name;
     EXPECT_FALSE(session.usb.loaded);
     EXPECT_FALSE(session.imageFx.loaded);

@@ -1,7 +1,6 @@
 // The status query and the status check around the printer lock.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,7 +8,7 @@
 
 #include "fake_link.h"
 #include "zelusb.h"
-#include "zelusb/protocol/status_query.h"
+#include "zelusb/operations/status_query.h"
 #include "zelusb/session/printer_lock.h"
 
 namespace {
@@ -25,13 +24,12 @@ protected:
     void SetUp() override {
         setenv("ZELUSB_IO_TIMEOUT_MS", "200", 1);
         zel::printerTable().reset(0);
-        zel::printerTable()[0].device = 0;
+        zel::printerTable().setDevice(0, 0);
         zel::printerTable().setMutex(0, zel::platform::NamedMutex::open(lockName));
         link.session.selectedPrinter = 0;
     }
     void TearDown() override {
         zel::printerTable().reset(0);
-        shm_unlink(zel::platform::NamedMutex::objectName(lockName).c_str());
     }
     Bytes statusAnswer(std::uint8_t mode) {
         Bytes a = normalAnswer(0, Bytes(70, 0));
@@ -40,11 +38,11 @@ protected:
     }
 
     const std::string lockName = "status-test-" + std::to_string(getpid());
-    FakeLink link;
+    FakeLink link;  // made before SetUp, which shortens the time limit it resets
 };
 
 TEST_F(Status, ReadyPrinterAnswersZero) {
-    link.answer(statusAnswer(0));
+    link.answerNextCommand(statusAnswer(0));
     unsigned short code = 0xFFFF;
     EXPECT_TRUE(zel::queryStatus(link.session, &code));
     EXPECT_EQ(code, 0);
@@ -61,7 +59,7 @@ TEST_F(Status, WithoutSelectionNothingIsSent) {
 }
 
 TEST_F(Status, AGoneDeviceIsNotRecognised) {
-    zel::printerTable()[0].device = -1;
+    zel::printerTable().setDevice(0, -1);
     unsigned short code = 0;
     EXPECT_FALSE(zel::queryStatus(link.session, &code));
     EXPECT_EQ(code, ZELUSB_E_NOT_RECOGNISED);
@@ -88,7 +86,7 @@ TEST_F(Status, APrinterHeldElsewhereIsInUse) {
 TEST_F(Status, TheOwningThreadTakesTheLockAgain) {
     unsigned short code = 0;
     ASSERT_TRUE(zel::lockSelectedPrinter(link.session, &code));
-    link.answer(statusAnswer(0));
+    link.answerNextCommand(statusAnswer(0));
     EXPECT_TRUE(zel::queryStatus(link.session, &code));
     EXPECT_EQ(link.session.heldPrinterLocks.size(), 1u);  // its own take is kept
     zel::unlockSelectedPrinter(link.session);
@@ -102,7 +100,7 @@ TEST_F(Status, ASilentPrinterIsACommunicationError) {
 }
 
 TEST_F(Status, ABusyPrinterLetsEveryCheckGoOn) {
-    link.answer(errorAnswer(0x21));
+    link.answerNextCommand(errorAnswer(0x21));
     unsigned short code = 0;
     EXPECT_TRUE(zel::statusCheck(link.session, zel::kStopWhenUnreachable | zel::kStopInStandby, &code));
 }
@@ -119,7 +117,7 @@ class StatusCheck : public Status, public ::testing::WithParamInterface<CheckCas
 
 TEST_P(StatusCheck, StopsOnlyForTheRulesItApplies) {
     const CheckCase& c = GetParam();
-    if (c.answer >= 0) link.answer(statusAnswer(static_cast<std::uint8_t>(c.answer)));
+    if (c.answer >= 0) link.answerNextCommand(statusAnswer(static_cast<std::uint8_t>(c.answer)));
     if (c.answer == -2) link.session.selectedPrinter = 255;
     unsigned short code = 0xFFFF;
     EXPECT_EQ(zel::statusCheck(link.session, c.rules, &code), c.goesOn);

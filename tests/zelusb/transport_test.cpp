@@ -11,7 +11,6 @@
 
 #include "fake_link.h"
 #include "zelusb.h"
-#include "zelusb/protocol/pipes.h"
 #include "zelusb/protocol/transport.h"
 
 namespace {
@@ -45,9 +44,7 @@ TEST(Transport, DirectWriteCompletesShortWrites) {
         ssize_t n;
         while ((n = read(fds[0], buffer, sizeof buffer)) > 0) arrived.insert(arrived.end(), buffer, buffer + n);
     });
-    zel::PrinterSession session;
-    session.writePipe = fds[1];
-    zel::CommandWriter writer(session);
+    zel::CommandWriter writer(std::make_shared<const zel::PrinterLink>(fds[1], -1, 0, nullptr));
     std::uint32_t written = 0;
     unsigned short code = 0xFFFF;
     EXPECT_TRUE(writer.writeDirect(data.data(), static_cast<std::uint32_t>(data.size()), &written, &code));
@@ -63,7 +60,7 @@ TEST(Transport, DataGoesOutInPiecesOfAtMost4096Bytes) {
     FakeLink link;
     Bytes data(10000, 0x5A);
     unsigned short code = 0xFFFF;
-    EXPECT_TRUE(link.session.commandWriter->writeData(data.data(), data.size(), &code));
+    EXPECT_TRUE(link.writer().writeData(data.data(), data.size(), &code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(link.received().size(), 4096u);
     EXPECT_EQ(link.received().size(), 4096u);
@@ -76,10 +73,10 @@ TEST(Transport, AWriteThatCannotGoOutTimesOut) {
     FakeLink link;
     // Fill the connection: the printer reads nothing.
     const Bytes chunk(4096, 1);
-    while (send(link.session.writePipe, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
+    while (send(link.hostEnd(), chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
     }
     unsigned short code = 0;
-    EXPECT_FALSE(link.session.commandWriter->send(zel::packets::flashLed(), &code));
+    EXPECT_FALSE(link.writer().send(zel::packets::flashLed(), &code));
     EXPECT_EQ(code, ZELUSB_E_USB);
     EXPECT_TRUE(zel::writeTimedOut);
 }
@@ -89,17 +86,44 @@ TEST(Transport, AWriteToAGonePrinterFailsAtOnce) {
     FakeLink link;
     link.unplug();
     unsigned short code = 0;
-    EXPECT_FALSE(link.session.commandWriter->send(zel::packets::flashLed(), &code));
+    EXPECT_FALSE(link.writer().send(zel::packets::flashLed(), &code));
     EXPECT_EQ(code, ZELUSB_E_USB);
     EXPECT_FALSE(zel::writeTimedOut);
 }
 
-TEST(Transport, AWriteOnAnAbsentPipeFails) {
-    zel::PrinterSession session;
-    zel::CommandWriter writer(session);
+TEST(Transport, WithoutALinkEveryTransferFails) {
+    zel::CommandWriter writer(nullptr);
+    zel::ResponseReader reader(nullptr);
     unsigned short code = 0;
     EXPECT_FALSE(writer.send(zel::packets::flashLed(), &code));
     EXPECT_EQ(code, ZELUSB_E_USB);
+    code = 0;
+    EXPECT_FALSE(reader.readAck(&code));
+    EXPECT_EQ(code, ZELUSB_E_USB);
+}
+
+// An answer that arrived after its reader gave up is thrown away before the
+// next command goes out, so the next read gets the next command's answer.
+TEST(Transport, ALateAnswerIsDiscardedBeforeTheNextCommand) {
+    FakeLink link;
+    link.answer(zel::test::normalAnswer(0x21));  // late: "busy" for an earlier command
+    link.answer(zel::test::normalAnswer(0x21));
+    unsigned short code = 0xFFFF;
+    ASSERT_TRUE(link.writer().send(zel::packets::getStatus(), &code));
+    EXPECT_EQ(link.received(), (Bytes{0x01, 0x00, 0x00, 0x00}));
+    link.answer(zel::test::normalAnswer(0));
+    EXPECT_TRUE(link.reader().readStatus(&code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(Transport, DiscardingTakesWhatIsThereAndNeverWaits) {
+    FakeLink link;
+    EXPECT_EQ(zel::discardPending(link.hostEnd()), 0);
+    link.answer({1, 2, 3});
+    link.answer({4});
+    EXPECT_EQ(zel::discardPending(link.hostEnd()), 2);
+    EXPECT_EQ(zel::discardPending(link.hostEnd()), 0);
+    EXPECT_EQ(zel::discardPending(-1), 0);
 }
 
 TEST(Transport, ADirectReadOfNothingWaitsNoLongerThanTheLimit) {
@@ -108,7 +132,7 @@ TEST(Transport, ADirectReadOfNothingWaitsNoLongerThanTheLimit) {
     std::uint8_t buffer[512];
     std::uint32_t count = 99;
     unsigned short code = 0;
-    EXPECT_FALSE(link.session.responseReader->readDirect(buffer, &count, &code));
+    EXPECT_FALSE(link.reader().readDirect(buffer, &count, &code));
     EXPECT_EQ(code, ZELUSB_E_USB);
     EXPECT_EQ(count, 0u);
 }

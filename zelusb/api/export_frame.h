@@ -7,7 +7,7 @@
 #include <new>
 
 #include "zelusb.h"
-#include "zelusb/api/session_registry.h"
+#include "zelusb/session/session_registry.h"
 #include "zelusb/result_code.h"
 
 namespace zel {

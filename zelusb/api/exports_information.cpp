@@ -22,9 +22,8 @@ ZELUSB_API int zelusb_setPrinterInfo(unsigned short tag, const void* data, unsig
 ZELUSB_API int zelusb_GetModelName(unsigned short* result) {
     setResult(result, ZELUSB_OK);
     return forward(result, 0, [&](PrinterSession& session) {
-        const std::uint8_t selected = session.selectedPrinter;
-        if (selected >= PrinterTable::kSize) return 0;
-        return printerTable()[selected].modelCode == kRecognisedModelCode ? 3 : 0;
+        const LinkRef link = session.link.get();
+        return link && link->modelCode() == kRecognisedModelCode ? 3 : 0;
     });
 }
 

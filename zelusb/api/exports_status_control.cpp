@@ -1,6 +1,6 @@
 // Status and device-control exports.
 #include "zelusb/api/export_frame.h"
-#include "zelusb/protocol/status_query.h"
+#include "zelusb/operations/status_query.h"
 #include "zelusb/session/printer_session.h"
 
 using namespace zel;

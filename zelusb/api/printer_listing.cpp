@@ -4,14 +4,13 @@
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
-#include "zelusb/api/session_registry.h"
 #include "zelusb/session/printer_discovery.h"
 #include "zelusb/session/printer_session.h"
+#include "zelusb/session/session_registry.h"
 
 namespace zel {
 
 namespace {
-
 
 // The calling thread's session, claiming a slot for it; nullptr (code 1501
 // left in result) when no slot can be claimed or the slot has no session yet.
@@ -20,13 +19,24 @@ PrinterSession* claimedSession() {
     return slot == -1 ? nullptr : registry().session(slot);
 }
 
+// The enumeration of the listing exports, on slot 0's session. Under the
+// library lock. The enumeration changes no session; a listing binds the
+// calling thread to a slot, as the selection does, when slot 0 has a printer
+// selected.
+short listOnFirstSession(std::uint8_t list[128]) {
+    PrinterSession* first = registry().session(0);
+    if (!first) return 0;
+    const short count = enumeratePrinters(*first, list);
+    if (first->selectedPrinter != PrinterSession::kNoPrinter) registry().claimThreadSlot();
+    return count;
+}
+
 } // namespace
 
 short listupPrinter(std::uint8_t list[128]) {
     std::lock_guard<platform::RecursiveLock> hold(registry().lock());
     std::memset(list, 0xFF, 128);
-    PrinterSession* first = registry().session(0);
-    return first ? enumeratePrinters(*first, list) : 0;
+    return listOnFirstSession(list);
 }
 
 short listupPrinterSN(std::uint8_t serials[1024]) {
@@ -34,8 +44,7 @@ short listupPrinterSN(std::uint8_t serials[1024]) {
     std::memset(serials, 0xFF, 1024);
     std::uint8_t list[128];
     std::memset(list, 0xFF, sizeof list);
-    PrinterSession* first = registry().session(0);
-    const short count = first ? enumeratePrinters(*first, list) : 0;
+    const short count = listOnFirstSession(list);
     if (count < 1 || count > 127) return 0;
     for (short k = 0; k < count; ++k) {
         const SerialNumber serial = printerTable().serial(list[k]);

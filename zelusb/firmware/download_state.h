@@ -1,18 +1,17 @@
-// State and steps of download mode.
+// State and steps of download mode, on the session it belongs to.
 #pragma once
 
 namespace zel {
 
-class CommandWriter;
-class ResponseReader;
+class PrinterSession;
 
 class DownloadState {
 public:
-    DownloadState(CommandWriter& writer, ResponseReader& reader) : writer_(writer), reader_(reader) {}
+    explicit DownloadState(PrinterSession& session) : session_(session) {}
+    PrinterSession& session() { return session_; }
 
 private:
-    [[maybe_unused]] CommandWriter& writer_;
-    [[maybe_unused]] ResponseReader& reader_;
+    PrinterSession& session_;
 };
 
 } // namespace zel

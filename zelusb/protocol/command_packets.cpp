@@ -56,17 +56,17 @@ Packet undefinedCommandProbe() {
 }
 
 Packet print(const PrintFields& f) {
-    const std::uint8_t flags = static_cast<std::uint8_t>(((f.flag7 & 1u) << 7) | ((f.flag4 & 1u) << 4) |
-                                                         (f.option & 3u));
+    const std::uint8_t flags = static_cast<std::uint8_t>(((f.tag29 & 1u) << 7) | ((f.tag21 & 1u) << 4) |
+                                                         (f.pageOption & 3u));
     return Builder(0x01, kControl, 18)
         .u8(f.printId)
         .u16(f.copies)
         .u16(f.width)
         .u16(f.printLength)
         .u8(0)
-        .u8(f.byte12)
+        .u8(f.tag23)
         .zeros(6)
-        .u8(f.byte19)
+        .u8(f.tag20)
         .u8(flags)
         .u8(0)
         .done();

@@ -45,11 +45,11 @@ struct PrintFields {
     std::uint16_t copies = 1;
     std::uint16_t width = 0;
     std::uint16_t printLength = 0;
-    std::uint8_t byte12 = 0;      // the value stored with information tag 23
-    std::uint16_t byte19 = 2;     // tag 20: its low byte is sent
-    std::uint8_t flag7 = 0;       // tag 29: bit 0 goes to bit 7 of byte 20
-    std::uint8_t flag4 = 0;       // tag 21: bit 0 goes to bit 4 of byte 20
-    std::uint16_t option = 0;     // startpage argument: its low two bits go to bits 0 and 1
+    std::uint8_t tag23 = 0;       // the value stored with information tag 23, sent whole
+    std::uint16_t tag20 = 2;      // the value of tag 20: its low byte is sent
+    std::uint8_t tag29 = 0;       // the value of tag 29: its bit 0 is a flag
+    std::uint8_t tag21 = 0;       // the value of tag 21: its bit 0 is a flag
+    std::uint16_t pageOption = 0; // the startpage argument: its low two bits are sent
 };
 Packet print(const PrintFields& fields);
 // The short form sent by the test command: 14 bytes, the parameter length

@@ -2,16 +2,16 @@
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
-#include "zelusb/protocol/pipe_lifetime.h"
-#include "zelusb/protocol/pipes.h"
 #include "zelusb/protocol/transport.h"
-#include "zelusb/session/printer_session.h"
 
 namespace zel {
 
 bool CommandWriter::sendPacket(const std::uint8_t* packet, std::uint32_t length, std::uint32_t* written,
                                std::uint16_t* result) {
-    // The timed write: a failed write reports nothing written.
+    // Every command is answered on the read pipe: an answer still waiting
+    // there belongs to an earlier command whose reader gave up, and would be
+    // taken as the answer to this one.
+    if (link_) discardPending(link_->readPipe());
     const bool ok = writeDirect(packet, length, written, result);
     if (!ok && written) *written = 0;
     return ok;
@@ -25,8 +25,7 @@ bool CommandWriter::send(const packets::Packet& packet, std::uint16_t* result) {
 bool CommandWriter::writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
                                 std::uint16_t* result) {
     std::size_t count = 0;
-    const PipeTransfer transfer;
-    const IoOutcome outcome = writeAll(session_.writePipe, data, length, count, ioTimeoutMs());
+    const IoOutcome outcome = writeAll(pipe(), data, length, count, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
     if (written) *written = static_cast<std::uint32_t>(count);
     const bool ok = outcome == IoOutcome::Ok && count > 0;

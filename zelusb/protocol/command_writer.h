@@ -1,33 +1,38 @@
-// The write side of the printer protocol of one session: every packet goes to
-// the session's write pipe with the transfer time limit; bulk data goes out
-// in pieces of at most 4096 bytes.
+// The write side of the printer protocol: every packet goes to the write pipe
+// of the link it was made for, with the transfer time limit; bulk data goes
+// out in pieces of at most 4096 bytes. A writer without a link (the session
+// has no printer selected) fails every write with 2600.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "zelusb/protocol/command_packets.h"
+#include "zelusb/protocol/printer_link.h"
 
 namespace zel {
-
-class PrinterSession;
 
 class CommandWriter {
 public:
     static constexpr std::size_t kPieceSize = 4096;
 
-    explicit CommandWriter(PrinterSession& session) : session_(session) {}
+    // Holds the link for the writer's life.
+    explicit CommandWriter(LinkRef link) : link_(std::move(link)) {}
 
-    // The timed write of one packet. 1 with code 0, or 0 with 2600 (failed or
-    // timed out; a time-out is also remembered process-wide).
+    // The timed write of one command packet. Before it is sent, whatever the
+    // printer sent that no command waits for (a late answer) is discarded, so
+    // that the next answer read is the answer to this packet. 1 with code 0,
+    // or 0 with 2600 (failed or timed out; a time-out is also remembered
+    // process-wide); a failed write reports nothing written.
     bool sendPacket(const std::uint8_t* packet, std::uint32_t length, std::uint32_t* written,
                     std::uint16_t* result);
 
-    // Builds nothing: sends a packet a builder laid out.
+    // sendPacket of a packet a builder laid out.
     bool send(const packets::Packet& packet, std::uint16_t* result);
 
     // The direct write: the whole of `length` bytes, looping over short
-    // writes, within the time limit. 1 with code 0, or 0 with 2600.
+    // writes, within the time limit. 1 with code 0, or 0 with 2600. Nothing
+    // is discarded: data phases follow their command.
     bool writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
                      std::uint16_t* result);
 
@@ -36,7 +41,9 @@ public:
     bool writeData(const std::uint8_t* data, std::size_t size, std::uint16_t* result);
 
 private:
-    PrinterSession& session_;
+    int pipe() const { return link_ ? link_->writePipe() : -1; }
+
+    LinkRef link_;
 };
 
 } // namespace zel

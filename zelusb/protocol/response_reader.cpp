@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
-#include "zelusb/api/session_registry.h"
 #include "zelusb/protocol/answer_rules.h"
-#include "zelusb/protocol/pipe_lifetime.h"
-#include "zelusb/protocol/pipes.h"
 #include "zelusb/protocol/transport.h"
-#include "zelusb/session/printer_session.h"
 
 namespace zel {
 
 using namespace answers;
 
 namespace {
-
 
 bool finish(Outcome outcome, std::uint16_t* result) {
     setResult(result, outcome.code);
@@ -29,8 +23,7 @@ bool finish(Outcome outcome, std::uint16_t* result) {
 
 bool ResponseReader::readAnswer(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result) {
     std::size_t got = 0;
-    const PipeTransfer transfer;
-    const IoOutcome outcome = readOnce(session_.readPipe, buffer, kAnswerMax, got, ioTimeoutMs());
+    const IoOutcome outcome = readOnce(pipe(), buffer, kAnswerMax, got, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
     const bool ok = outcome == IoOutcome::Ok && got > 0;
     if (count) *count = ok ? static_cast<std::uint32_t>(got) : 0;
@@ -39,11 +32,8 @@ bool ResponseReader::readAnswer(std::uint8_t* buffer, std::uint32_t* count, std:
 }
 
 bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result) {
-    std::lock_guard<platform::RecursiveLock> hold(registry().lock());
     std::size_t got = 0;
-    const std::size_t size = std::min<std::size_t>(session_.readSize, kBlockMax);
-    const PipeTransfer transfer;
-    const IoOutcome outcome = readOnce(session_.readPipe, buffer, size, got, ioTimeoutMs());
+    const IoOutcome outcome = readOnce(pipe(), buffer, kBlockMax, got, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
     if (count) *count = static_cast<std::uint32_t>(got);
     setResult(result, outcome == IoOutcome::Ok ? ZELUSB_OK : ZELUSB_E_USB);

@@ -1,5 +1,5 @@
-// The read side of the printer protocol of one session: one answer is one
-// read of the session's read pipe, with the transfer time limit; the readers
+// The read side of the printer protocol: one answer is one read of the read
+// pipe of the link the reader was made for, with the transfer time limit; the readers
 // check and decode it (answer_rules.h) and copy what the caller asked for,
 // never beyond the bytes received or the room the caller gave.
 #pragma once
@@ -7,24 +7,27 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zel {
+#include "zelusb/protocol/printer_link.h"
 
-class PrinterSession;
+namespace zel {
 
 class ResponseReader {
 public:
     static constexpr std::size_t kAnswerMax = 300;  // bytes one answer read takes
     static constexpr std::size_t kBlockMax = 512;   // bytes one direct read takes
 
-    explicit ResponseReader(PrinterSession& session) : session_(session) {}
+    // Holds the link for the reader's life. Without a link every read fails
+    // with 2600.
+    explicit ResponseReader(LinkRef link) : link_(std::move(link)) {}
 
     // The timed read: one read of up to 300 bytes into buffer (which must
     // hold 300). 1 with code 0; 0 with 2600 when it failed, timed out or
     // delivered nothing.
     bool readAnswer(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result);
 
-    // The direct read, under the library lock: one read of up to the
-    // session's read size (buffer must hold 512). A read of 0 bytes succeeds.
+    // The direct read: one read of up to 512 bytes (buffer must hold 512). A
+    // read of 0 bytes succeeds. The caller holds the library lock, which
+    // keeps opens, closes and listings out while the printer answers.
     bool readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result);
 
     bool readAck(std::uint16_t* result);
@@ -41,7 +44,7 @@ public:
     // The first two payload bytes: how many data bytes follow in blocks.
     bool readDataSize(std::uint16_t* size, std::uint16_t* result);
     // One data block (byte 1: its data count, data from byte 2) read
-    // directly; its data goes to out. The verifying form reports 2600, with
+    // directly (under the caller's library lock, like readDirect); its data goes to out. The verifying form reports 2600, with
     // flag 1, when byte 1 differs from the data count.
     bool readDataBlock(std::uint8_t* out, std::size_t room, std::uint32_t* copied, bool verify,
                        std::uint16_t* result);
@@ -59,7 +62,9 @@ private:
     bool copyOut(bool payloadOnly, std::uint8_t* out, std::size_t room, std::uint32_t* copied,
                  std::uint32_t* payloadLength, std::uint16_t* result);
 
-    PrinterSession& session_;
+    int pipe() const { return link_ ? link_->readPipe() : -1; }
+
+    LinkRef link_;
 };
 
 } // namespace zel

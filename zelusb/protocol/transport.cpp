@@ -11,6 +11,9 @@
 
 namespace zel {
 
+std::atomic<bool> writeTimedOut{false};
+std::atomic<bool> readTimedOut{false};
+
 namespace {
 
 constexpr int kDefaultTimeoutMs = 60000;
@@ -80,6 +83,21 @@ IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size
     // A printer driver queues a write and sends it afterwards: the bytes are
     // out once the pipe is writable again.
     return waitFor(fd, POLLOUT, deadline);
+}
+
+int discardPending(int fd) {
+    if (fd < 0) return 0;
+    // Bounded, so that a printer that keeps sending cannot hold a command up.
+    constexpr int kMostTransfers = 64;
+    std::uint8_t scrap[1024];
+    int discarded = 0;
+    while (discarded < kMostTransfers) {
+        const ssize_t n = read(fd, scrap, sizeof scrap);  // the pipe is non-blocking
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // nothing left (EAGAIN), end of file, or the device is gone
+        ++discarded;
+    }
+    return discarded;
 }
 
 IoOutcome readOnce(int fd, std::uint8_t* buffer, std::size_t capacity, std::size_t& got, int timeoutMs) {

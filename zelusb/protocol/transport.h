@@ -3,6 +3,7 @@
 // pending on a pipe, so a time-out leaves the pipe usable and closable.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,11 @@ int ioTimeoutMs();
 
 enum class IoOutcome { Ok, Failed, TimedOut };
 
+// Set once a transfer of that direction timed out in this process; kept for
+// the life of the loaded library.
+extern std::atomic<bool> writeTimedOut;
+extern std::atomic<bool> readTimedOut;
+
 // Puts a pipe descriptor into non-blocking mode, which every transfer here
 // relies on.
 bool makeNonBlocking(int fd);
@@ -22,6 +28,12 @@ bool makeNonBlocking(int fd);
 // then waits until the device has taken them. `written` counts the bytes
 // written, also on failure.
 IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written, int timeoutMs);
+
+// Throws away what the printer sent that nobody waits for: reads without
+// waiting until nothing is left (one system call when nothing is there). A
+// late answer to an earlier command that timed out would otherwise be taken
+// as the answer to the next one. Returns the number of transfers discarded.
+int discardPending(int fd);
 
 // One read of at most `capacity` bytes within timeoutMs. Ok also for a read
 // of 0 bytes (a zero-length transfer).

@@ -10,22 +10,27 @@
 
 namespace zel {
 
+// Until it is loaded, and after it was unloaded, every entry point is a
+// stand-in that answers as usbport does for an absent device or pipe, so a
+// session whose open failed half-way can be used without a crash.
 struct UsbBinding {
     static constexpr const char* kFileName = "libusbport.so";
 
-    decltype(&SDKUsb_Open) open = nullptr;
-    decltype(&SDKUsb_OpenEx) openEx = nullptr;
-    decltype(&SDKUsb_Close) close = nullptr;
-    decltype(&SDKUsb_GetDeviceHandle) getDeviceHandle = nullptr;
-    decltype(&SDKUsb_GetDeviceName) getDeviceName = nullptr;
-    decltype(&SDKUsb_GetDeviceIDString) getDeviceIdString = nullptr;
-    decltype(&SDKUsb_GetPipeHandle) getPipeHandle = nullptr;
-    decltype(&SDKUsb_ClosePipe) closePipe = nullptr;
-    decltype(&SDKUsb_AbortPipe) abortPipe = nullptr;
-    decltype(&SDKUsb_ResetPipe) resetPipe = nullptr;
-    decltype(&SDKUsb_CheckDeviceName) checkDeviceName = nullptr;
-    decltype(&SDKUsb_CheckDevice) checkDevice = nullptr;
-    decltype(&SDKUsb_ResetDevice) resetDevice = nullptr;
+    decltype(&SDKUsb_Open) open = [](unsigned short) { return -1; };
+    decltype(&SDKUsb_OpenEx) openEx = [](unsigned short, unsigned short, unsigned short) { return -1; };
+    decltype(&SDKUsb_Close) close = [](int) {};
+    decltype(&SDKUsb_GetDeviceHandle) getDeviceHandle = [](int) { return -1; };
+    decltype(&SDKUsb_GetDeviceName) getDeviceName = [](int, char*) { return 0; };
+    decltype(&SDKUsb_GetDeviceIDString) getDeviceIdString = [](int, char*, int*) { return 0; };
+    decltype(&SDKUsb_GetPipeHandle) getPipeHandle = [](int, unsigned char, unsigned char, int) {
+        return -1;
+    };
+    decltype(&SDKUsb_ClosePipe) closePipe = [](int) {};
+    decltype(&SDKUsb_AbortPipe) abortPipe = [](int) { return 0; };
+    decltype(&SDKUsb_ResetPipe) resetPipe = [](int) { return 0; };
+    decltype(&SDKUsb_CheckDeviceName) checkDeviceName = [](unsigned short) { return -1; };
+    decltype(&SDKUsb_CheckDevice) checkDevice = [](int) { return 0; };
+    decltype(&SDKUsb_ResetDevice) resetDevice = [](int) { return 0; };
 
     platform::SharedLibrary module;
     bool loaded = false;

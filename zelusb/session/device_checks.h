@@ -5,13 +5,12 @@ namespace zel {
 
 class PrinterSession;
 
-// When the session's selected printer is gone: closes the session's pipes
-// (every other copy of the two handles is forgotten too) and clears the
-// selection.
+// When the session's selected printer is gone: clears the selection and lets
+// the session's link go.
 void checkSelectedDevice(PrinterSession& session);
 
-// Closes every printer below session.maxPrinters that is gone: device, lock
-// and serial number. Its pipes stay recorded until all printers are closed.
+// Closes every printer below session.maxPrinters that is gone and forgets its
+// entry: device, lock, link and serial number.
 void pruneDevices(PrinterSession& session);
 
 } // namespace zel

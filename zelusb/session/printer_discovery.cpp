@@ -6,16 +6,14 @@
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
-#include "zelusb/api/printer_listing.h"
 #include "zelusb/protocol/model_table.h"
-#include "zelusb/protocol/pipes.h"
+#include "zelusb/session/link_opening.h"
 #include "zelusb/session/printer_identity.h"
 #include "zelusb/session/printer_session.h"
 
 namespace zel {
 
 namespace {
-
 
 // The lock name of a printer: its device path without the platform prefix.
 std::string mutexName(const char* path) {
@@ -29,8 +27,22 @@ void openMutex(std::size_t device, const char* path) {
     table.setMutex(device, std::shared_ptr<platform::NamedMutex>(platform::NamedMutex::open(mutexName(path))));
 }
 
-bool deviceOpen(std::uint8_t index) {
-    return index < PrinterTable::kSize && printerTable()[index].device != -1;
+// A newly opened recognised printer: its link, serial number and clock. True
+// when it can be listed.
+bool identify(const UsbBinding& usb, int device) {
+    PrinterTable& table = printerTable();
+    LinkRef link = openLink(usb, device, kRecognisedModelCode);
+    if (!link || !link->usable()) return false;
+    table.setLink(static_cast<std::size_t>(device), link);
+    const auto serial = querySerialNumber(link);
+    if (serial) table.setSerial(static_cast<std::size_t>(device), *serial);
+    setPrinterClock(link);
+    return serial.has_value();
+}
+
+void select(PrinterSession& session, std::size_t index) {
+    session.selectedPrinter = static_cast<std::uint8_t>(index);
+    session.link.set(printerTable().link(index));
 }
 
 } // namespace
@@ -46,83 +58,66 @@ bool isRecognisedPrinterPath(const char* path) {
 }
 
 short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]) {
+    const UsbBinding& usb = session.usb;
+    if (!usb.loaded) return 0;
     PrinterTable& table = printerTable();
-    const std::uint8_t remembered = session.selectedPrinter;
     short listed = 0;
     std::uint16_t opened = 0;
 
     for (std::uint16_t position = 0; position < session.maxPrinters; ++position) {
         char path[ZELUSB_DEVICE_PATH_SIZE] = {};
-        int h = session.usb.checkDeviceName(position);
+        int h = usb.checkDeviceName(position);
         if (h != -1) {
             // Already open here: record it and list it again, nothing is sent.
             if (h < 0 || h >= PrinterTable::kSize) continue;
-            table[h].device = h;
-            if (session.usb.getDeviceName(h, path)) {
+            table.setDevice(static_cast<std::size_t>(h), h);
+            if (usb.getDeviceName(h, path)) {
                 openMutex(static_cast<std::size_t>(h), path);
                 list[listed++] = static_cast<std::uint8_t>(h);
             }
             continue;
         }
 
-        h = session.usb.open(position);
+        h = usb.open(position);
         if (h == -1) continue;
         if (h < 0 || h >= PrinterTable::kSize) {  // not a table position: never use it
-            session.usb.close(h);
+            usb.close(h);
             continue;
         }
-        PrinterEntry& entry = table[h];
-        entry.device = h;
-        const bool named = session.usb.getDeviceName(h, path) != 0;
-        if (named) openMutex(static_cast<std::size_t>(h), path);
+        const auto index = static_cast<std::size_t>(h);
+        table.setDevice(index, h);
+        const bool named = usb.getDeviceName(h, path) != 0;
+        if (named) openMutex(index, path);
         session.printersOpened = ++opened;
 
-        const std::shared_ptr<platform::NamedMutex> lock = table.mutex(static_cast<std::size_t>(h));
+        const std::shared_ptr<platform::NamedMutex> lock = table.mutex(index);
         const bool held = lock && lock->lock(platform::NamedMutex::kInfinite) != platform::WaitResult::Failed;
-        bool appended = false;
-        if (named && isRecognisedPrinterPath(path)) {
-            entry.modelCode = kRecognisedModelCode;
-            if (openPipes(session, h)) {
-                if (querySerialNumber(session, h)) {
-                    list[listed++] = static_cast<std::uint8_t>(h);
-                    appended = true;
-                }
-                setPrinterClock(session);
-            }
-        }
+        const bool usable = named && isRecognisedPrinterPath(path) && identify(usb, h);
         if (held) lock->unlock();
 
-        if (!appended) {
-            // Not a printer we can use: close it again. Pipes that opened stay
-            // recorded and are closed with the other printers.
-            table.setMutex(static_cast<std::size_t>(h), nullptr);
-            session.usb.close(h);
-            entry.device = -1;
-            entry.modelCode = 0;
+        if (usable) {
+            list[listed++] = static_cast<std::uint8_t>(h);
+        } else {
+            // Not a printer we can use: close it again, with its lock and link.
+            table.clear(index);
+            usb.close(h);
         }
-    }
-
-    if (remembered != PrinterSession::kNoPrinter) {
-        std::uint16_t ignored = 0;
-        selectPrinterFramed(remembered, &ignored);
     }
     return listed;
 }
 
 std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uint16_t* result) {
     setResult(result, ZELUSB_E_NO_SUCH_PRINTER);
+    PrinterTable& table = printerTable();
     if (index == PrinterSession::kNoPrinter) {
         const std::uint8_t current = session.selectedPrinter;
-        if (!deviceOpen(current)) return PrinterSession::kNoPrinter;
+        if (!table.open(current)) return PrinterSession::kNoPrinter;
         setResult(result, ZELUSB_OK);
         return current;
     }
-    if (!deviceOpen(index)) return PrinterSession::kNoPrinter;
-    const PrinterEntry& entry = printerTable()[index];
-    session.print.printByte19 = 2;
-    session.selectedPrinter = index;
-    session.writePipe = entry.writePipe.load();
-    session.readPipe = entry.readPipe.load();
+    if (!table.open(index)) return PrinterSession::kNoPrinter;
+    session.print.tag20 = 2;
+    select(session, index);
     setResult(result, ZELUSB_OK);
     return index;
 }
@@ -135,11 +130,9 @@ const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* 
         for (std::size_t i = 0; i < session.maxPrinters && i < PrinterTable::kSize; ++i) {
             const SerialNumber entrySerial = table.serial(i);
             if (std::memcmp(entrySerial.data(), serial, entrySerial.size()) != 0) continue;
-            if (table[i].device != -1) {
-                session.selectedPrinter = static_cast<std::uint8_t>(i);
+            if (table.open(i)) {
+                select(session, i);
                 session.selectedSerial = entrySerial;
-                session.writePipe = table[i].writePipe.load();
-                session.readPipe = table[i].readPipe.load();
                 setResult(result, ZELUSB_OK);
             }
             return session.selectedSerial.data();
@@ -149,7 +142,7 @@ const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* 
     const std::uint8_t current = session.selectedPrinter;
     if (current < PrinterTable::kSize) {
         session.selectedSerial = table.serial(current);
-        if (table[current].device != -1) setResult(result, ZELUSB_OK);
+        if (table.open(current)) setResult(result, ZELUSB_OK);
     }
     return session.selectedSerial.data();
 }
@@ -165,17 +158,12 @@ void releasePrinterMutexes(PrinterSession& session) {
 
 void closeAllPrinters(PrinterSession& session) {
     PrinterTable& table = printerTable();
-    for (std::size_t i = 0; i < session.maxPrinters && i < PrinterTable::kSize; ++i) {
-        PrinterEntry& entry = table[i];
-        if (entry.device != -1) {
-            if (session.usb.loaded) session.usb.close(entry.device);
-            entry.device = -1;
-            entry.modelCode = 0;
-            table.setSerial(i, SerialNumber{});
-            table.setMutex(i, nullptr);
-        }
-        closePipeEverywhere(session, entry.writePipe);
-        closePipeEverywhere(session, entry.readPipe);
+    // Every entry, not only those below the session's printer bound: nothing
+    // of a closed process state may stay open.
+    for (std::size_t i = 0; i < PrinterTable::kSize; ++i) {
+        const int device = table.device(i);
+        if (device != -1) session.usb.close(device);
+        table.clear(i);
     }
     printersListed = false;
     session.firstSelectionDone = false;

@@ -16,14 +16,18 @@ class PrinterSession;
 bool isRecognisedPrinterPath(const char* path);
 
 // Enumerates the devices at positions below session.maxPrinters into list
-// (device indexes from position 0). Opens new devices, their lock and pipes,
-// reads their serial number and sets their clock; devices that are not
-// supported printers are closed again. Returns the number listed. Runs under
-// the library lock on slot 0's session.
+// (device indexes from position 0) through session's usbport binding. Opens
+// new devices, their lock and link, reads their serial number and sets their
+// clock, on the new printer's link; devices that are not supported printers
+// are closed again. Returns the number listed (0 when the binding is not
+// loaded). No session's selection or link changes. Runs under the library
+// lock, on slot 0's session (the listing exports) or on the session whose
+// open enumerates.
 short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]);
 
 // Selection by device index (255: re-check the current one). Returns the
-// selected index or 255; code 0 or 1008.
+// selected index or 255; code 0 or 1008. The session takes a reference to the
+// printer's link.
 std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uint16_t* result);
 
 // Selection by serial number (nullptr: refresh the copy of the current one).
@@ -35,9 +39,10 @@ const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* 
 // and zeroes their serial numbers.
 void releasePrinterMutexes(PrinterSession& session);
 
-// Closes every printer below session.maxPrinters with its pipes and lock,
-// marks the process as not enumerated and the session's first selection as
-// not done.
+// Closes every open printer and forgets every entry with its lock and link
+// (a link's pipes close when the last session holding it lets it go), marks
+// the process as not enumerated and the session's first selection as not
+// done.
 void closeAllPrinters(PrinterSession& session);
 
 } // namespace zel

@@ -10,12 +10,11 @@ namespace {
 
 constexpr std::uint32_t kWaitMs = 500;
 
-
 } // namespace
 
 bool lockSelectedPrinter(PrinterSession& session, std::uint16_t* result) {
     const std::uint8_t selected = session.selectedPrinter;
-    if (selected >= PrinterTable::kSize || printerTable()[selected].device == -1) {
+    if (!printerTable().open(selected)) {
         setResult(result, ZELUSB_E_NOT_RECOGNISED);
         return false;
     }

@@ -4,16 +4,9 @@
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
-#include "zelusb/api/printer_listing.h"
-#include "zelusb/firmware/download_state.h"
-#include "zelusb/firmware/mot_reader.h"
-#include "zelusb/pipeline/color_matcher.h"
-#include "zelusb/pipeline/colour_adjustment.h"
-#include "zelusb/pipeline/image_pipeline.h"
-#include "zelusb/protocol/command_writer.h"
 #include "zelusb/protocol/model_table.h"
-#include "zelusb/protocol/response_reader.h"
 #include "zelusb/session/allocation.h"
+#include "zelusb/session/color_matcher.h"
 #include "zelusb/session/file_access.h"
 #include "zelusb/session/image_effects_owner.h"
 #include "zelusb/session/printer_discovery.h"
@@ -23,12 +16,19 @@ namespace zel {
 
 namespace {
 
-
 // Creates a missing component; false when it cannot be allocated.
 template <class T, class... Args>
 bool ensure(std::unique_ptr<T>& component, Args&&... args) {
     if (!component) component = tryCreate<T>(std::forward<Args>(args)...);
     return component != nullptr;
+}
+
+// Makes a missing part of a layer above the session; false when it cannot be
+// allocated.
+template <class T, class Maker>
+bool ensurePart(std::shared_ptr<T>& part, Maker&& make) {
+    if (!part) part = make();
+    return part != nullptr;
 }
 
 } // namespace
@@ -48,12 +48,8 @@ void PrinterSession::resetFields() {
     firstSelectionDone = false;
     downloadMode = false;
     downloadArgument = -1;
-    readSize = 512;
-    writePipe = -1;
-    readPipe = -1;
-    writePipeNumber = 0;
-    readPipeNumber = 0;
     selectedPrinter = kNoPrinter;
+    link.reset();
     selectedSerial.fill(0xFF);
     maxPrinters = PrinterTable::kSize;
     printersOpened = 0;
@@ -61,16 +57,14 @@ void PrinterSession::resetFields() {
 }
 
 bool PrinterSession::createComponents() {
-    return ensure(commandWriter, *this) && ensure(responseReader, *this) && ensure(fileAccess) &&
-           ensure(usbportLoader, usb) && ensure(imageEffectsOwner, imageFx) && ensure(imagePipeline, *this) &&
-           ensure(modelTable) && ensure(colourAdjustmentWorkspace) && ensure(colourAdjustmentTables) &&
-           ensure(colorMatcher, colour, *fileAccess);
+    return ensure(fileAccess) && ensure(usbportLoader, usb) && ensure(imageEffectsOwner, imageFx) &&
+           ensurePart(imagePipeline, [this] { return makeImagePipeline(*this); }) && ensure(modelTable) &&
+           ensurePart(colourAdjustmentWorkspace, makeColourAdjustmentWorkspace) &&
+           ensurePart(colourAdjustmentTables, makeColourAdjustmentTables) && ensure(colorMatcher, colour, *fileAccess);
 }
 
 void PrinterSession::destroyComponents() {
     imagePipeline.reset();
-    commandWriter.reset();
-    responseReader.reset();
     colorMatcher.reset();
     usbportLoader.reset();
     imageEffectsOwner.reset();
@@ -80,6 +74,43 @@ void PrinterSession::destroyComponents() {
     modelTable.reset();
     colourAdjustmentWorkspace.reset();
     colourAdjustmentTables.reset();
+}
+
+std::uint8_t* PrinterSession::workBuffer() {
+    if (workBuffer_ && !workBufferFilled_) {
+        std::memset(workBuffer_.get(), 0xFF, kWorkBufferSize);
+        workBufferFilled_ = true;
+    }
+    return workBuffer_.get();
+}
+
+bool PrinterSession::reserveBuffers() {
+    if (!workBuffer_) {
+        // Reserved only: the pages are touched (and become resident) when the
+        // buffer is first used.
+        workBuffer_ = tryAllocateBytes(kWorkBufferSize);
+        if (!workBuffer_) return false;
+        workBufferFilled_ = false;
+    }
+    if (!packet.data) {
+        packet.data = tryAllocateBytes(PacketBuffer::kSize);
+        if (!packet.data) return false;
+        packet.capacity = packet.freeCount = PacketBuffer::kSize;
+    }
+    return true;
+}
+
+bool PrinterSession::listPrinters() {
+    printerTable().reset(0);
+    std::uint8_t list[128];
+    std::memset(list, 0xFF, sizeof list);
+    const short listed = enumeratePrinters(*this, list);
+    // Later listings visit only the positions this one opened; after a
+    // listing that found nothing every position is visited again, so a
+    // printer plugged in before the next open is found.
+    if (listed <= 0) return false;
+    maxPrinters = printersOpened;
+    return true;
 }
 
 bool PrinterSession::open(std::uint16_t* result) {
@@ -108,30 +139,13 @@ bool PrinterSession::open(std::uint16_t* result) {
         setResult(result, ZELUSB_E_IMAGEFX);
         return false;
     }
-
-    if (!workBuffer) {
-        workBuffer = tryAllocateBytes(kWorkBufferSize);
-        if (!workBuffer) {
-            setResult(result, ZELUSB_E_MEMORY);
-            return false;
-        }
-        std::memset(workBuffer.get(), 0xFF, kWorkBufferSize);
-    }
-    if (!packet.data) {
-        packet.data = tryAllocateBytes(PacketBuffer::kSize);
-        if (!packet.data) {
-            setResult(result, ZELUSB_E_MEMORY);
-            return false;
-        }
-        packet.capacity = packet.freeCount = PacketBuffer::kSize;
+    if (!reserveBuffers()) {
+        setResult(result, ZELUSB_E_MEMORY);
+        return false;
     }
 
     if (!printersListed) {
-        printerTable().reset(0);
-        std::uint8_t list[128];
-        const short listed = listupPrinter(list);
-        maxPrinters = printersOpened;
-        if (listed <= 0) {
+        if (!listPrinters()) {
             setResult(result, ZELUSB_E_NO_PRINTER);
             return false;
         }
@@ -157,8 +171,8 @@ bool PrinterSession::openForDownload(int argument, std::uint16_t* result) {
     downloadMode = true;
     const bool ok = open(result);
     if (ok) {
-        if (!downloadState) downloadState = tryCreate<DownloadState>(*commandWriter, *responseReader);
-        if (!motReader) motReader = tryCreate<MotReader>();
+        ensurePart(downloadState, [this] { return makeDownloadState(*this); });
+        ensurePart(motReader, makeMotReader);
     }
     downloadMode = false;
     if (!ok) downloadArgument = -1;
@@ -167,7 +181,10 @@ bool PrinterSession::openForDownload(int argument, std::uint16_t* result) {
 
 void PrinterSession::release(bool disposeColourWorld) {
     releasePrinterMutexes(*this);
-    workBuffer.reset();
+    link.reset();
+    selectedPrinter = kNoPrinter;
+    workBuffer_.reset();
+    workBufferFilled_ = false;
     packet = PacketBuffer{};
     closeAllPrinters(*this);
     if (colorMatcher)

@@ -11,31 +11,28 @@
 #include "platform/named_mutex.h"
 #include "zelusb/session/bindings.h"
 #include "zelusb/session/printer_table.h"
+#include "zelusb/session/selected_link.h"
+#include "zelusb/session/session_parts.h"
 
 namespace zel {
 
-class CommandWriter;
-class ResponseReader;
 class FileAccess;
 class UsbportLoader;
 class ImageEffectsOwner;
-class ImagePipeline;
 class ModelTable;
-class ColourAdjustmentWorkspace;
-class ColourAdjustmentTables;
 class ColorMatcher;
-class DownloadState;
-class MotReader;
 
 // Settings a session keeps for the next page.
 struct PrintSettings {
     std::uint16_t copies = 1;
     std::uint16_t imageFormat = 3;
     std::uint16_t bytesPerPixel = 3;
-    std::uint16_t printByte19 = 2;  // printer information tag 20
-    std::uint8_t printFlag4 = 0;    // tag 21
-    std::uint8_t printByte12 = 0;   // tag 23
-    std::uint8_t printFlag7 = 0;    // tag 29
+    // Values stored with printer information tags 20, 21, 23 and 29; the
+    // Print Command carries them (PrintFields).
+    std::uint16_t tag20 = 2;
+    std::uint8_t tag21 = 0;
+    std::uint8_t tag23 = 0;
+    std::uint8_t tag29 = 0;
     std::uint8_t dumpFlag = 0;      // tag 99
     std::array<int, 9> filter{0, 0, 0, 0, 100, 0, 0, 0, 0};  // sharpening, centre 100
     std::array<std::array<std::uint8_t, 256>, 6> tables = identityTables();
@@ -61,8 +58,9 @@ public:
     PrinterSession(const PrinterSession&) = delete;
     PrinterSession& operator=(const PrinterSession&) = delete;
 
-    // Builds what is missing, loads the bindings, allocates the buffers and,
-    // once per process, enumerates the printers. 1, or 0 with result set to
+    // Builds what is missing, loads the bindings, reserves the buffers and,
+    // once per process, enumerates the printers (on this session's usbport
+    // binding). 1, or 0 with result set to
     // 1000, 1002, 1003, 1004 or 1009. Runs under the library lock.
     bool open(std::uint16_t* result);
 
@@ -85,18 +83,18 @@ public:
     ColorMatchBinding colour;
     ImageFxBinding imageFx;
 
-    std::unique_ptr<std::uint8_t[]> workBuffer;  // kWorkBufferSize bytes, 0xFF when allocated
+    // The work buffer: kWorkBufferSize bytes reserved at open, filled with
+    // 0xFF on first use (an idle session costs no memory for it). nullptr
+    // while it is not reserved.
+    std::uint8_t* workBuffer();
+    bool workBufferReserved() const { return workBuffer_ != nullptr; }
+
     PacketBuffer packet;
-    std::uint32_t readSize = 512;
 
-    // Copies of the selected printer's pipes; the device watcher may clear
-    // them from its own thread.
-    std::atomic<int> writePipe{-1};
-    std::atomic<int> readPipe{-1};
-    std::uint8_t writePipeNumber = 0;
-    std::uint8_t readPipeNumber = 0;
-
+    // The selected printer and a reference to its link; the device watcher
+    // may clear both from its own thread.
     std::atomic<std::uint8_t> selectedPrinter{kNoPrinter};
+    SelectedLink link;
     SerialNumber selectedSerial{};
     std::uint16_t maxPrinters = 128;
     std::uint16_t printersOpened = 0;
@@ -107,21 +105,26 @@ public:
     std::vector<std::shared_ptr<platform::NamedMutex>> heldPrinterLocks;
 
     // --- components, in creation order
-    std::unique_ptr<CommandWriter> commandWriter;
-    std::unique_ptr<ResponseReader> responseReader;
     std::unique_ptr<FileAccess> fileAccess;
     std::unique_ptr<UsbportLoader> usbportLoader;
     std::unique_ptr<ImageEffectsOwner> imageEffectsOwner;
-    std::unique_ptr<ImagePipeline> imagePipeline;
+    std::shared_ptr<ImagePipeline> imagePipeline;
     std::unique_ptr<ModelTable> modelTable;
-    std::unique_ptr<ColourAdjustmentWorkspace> colourAdjustmentWorkspace;
-    std::unique_ptr<ColourAdjustmentTables> colourAdjustmentTables;
+    std::shared_ptr<ColourAdjustmentWorkspace> colourAdjustmentWorkspace;
+    std::shared_ptr<ColourAdjustmentTables> colourAdjustmentTables;
     std::unique_ptr<ColorMatcher> colorMatcher;
-    std::unique_ptr<DownloadState> downloadState;  // download mode only
-    std::unique_ptr<MotReader> motReader;          // download mode only
+    std::shared_ptr<DownloadState> downloadState;  // download mode only
+    std::shared_ptr<MotReader> motReader;          // download mode only
 
 private:
     void resetFields();
+    bool reserveBuffers();
+    // Enumerates the printers for the first open of the process. False when
+    // none was listed.
+    bool listPrinters();
+
+    std::unique_ptr<std::uint8_t[]> workBuffer_;
+    bool workBufferFilled_ = false;
     bool createComponents();
     void destroyComponents();
 };

@@ -1,5 +1,7 @@
 #include "zelusb/session/printer_table.h"
 
+#include <utility>
+
 namespace zel {
 
 std::atomic<bool> printersListed{false};
@@ -10,15 +12,17 @@ PrinterTable& printerTable() {
 }
 
 void PrinterTable::reset(std::uint8_t serialFill) {
+    // Locks and links are released outside the guard: dropping the last
+    // reference of a link closes its pipes.
+    std::array<std::shared_ptr<platform::NamedMutex>, kSize> oldMutexes;
+    std::array<LinkRef, kSize> oldLinks;
     std::lock_guard<std::mutex> hold(guard_);
     for (std::size_t i = 0; i < kSize; ++i) {
-        entries_[i].device = -1;
-        entries_[i].modelCode = 0;
-        entries_[i].writePipe = -1;
-        entries_[i].readPipe = -1;
-        mutexes_[i].reset();
+        devices_[i] = -1;
         serials_[i].fill(serialFill);
     }
+    oldMutexes.swap(mutexes_);
+    oldLinks.swap(links_);
 }
 
 std::shared_ptr<platform::NamedMutex> PrinterTable::mutex(std::size_t index) const {
@@ -28,11 +32,19 @@ std::shared_ptr<platform::NamedMutex> PrinterTable::mutex(std::size_t index) con
 
 void PrinterTable::setMutex(std::size_t index, std::shared_ptr<platform::NamedMutex> mutex) {
     std::shared_ptr<platform::NamedMutex> old;
-    {
-        std::lock_guard<std::mutex> hold(guard_);
-        old = std::exchange(mutexes_[index], std::move(mutex));
-    }
-    // `old` is released here, outside the guard.
+    std::lock_guard<std::mutex> hold(guard_);
+    old = std::exchange(mutexes_[index], std::move(mutex));
+}
+
+LinkRef PrinterTable::link(std::size_t index) const {
+    std::lock_guard<std::mutex> hold(guard_);
+    return links_[index];
+}
+
+void PrinterTable::setLink(std::size_t index, LinkRef link) {
+    LinkRef old;
+    std::lock_guard<std::mutex> hold(guard_);
+    old = std::exchange(links_[index], std::move(link));
 }
 
 SerialNumber PrinterTable::serial(std::size_t index) const {
@@ -43,6 +55,16 @@ SerialNumber PrinterTable::serial(std::size_t index) const {
 void PrinterTable::setSerial(std::size_t index, const SerialNumber& serial) {
     std::lock_guard<std::mutex> hold(guard_);
     serials_[index] = serial;
+}
+
+void PrinterTable::clear(std::size_t index) {
+    std::shared_ptr<platform::NamedMutex> oldMutex;
+    LinkRef oldLink;
+    std::lock_guard<std::mutex> hold(guard_);
+    devices_[index] = -1;
+    oldMutex = std::move(mutexes_[index]);
+    oldLink = std::move(links_[index]);
+    serials_[index] = SerialNumber{};
 }
 
 } // namespace zel

@@ -1,9 +1,12 @@
 // The process-wide table of printers, indexed by device index (the usbport
-// device handle): device, named lock, model code, serial number and pipes.
+// device handle): device, named lock, link (pipes and model code) and serial
+// number.
 //
 // Entries change under the library lock (enumeration, teardown, device
-// watcher) and are read without it by printer operations, so the plain
-// values are atomics and the lock and serial number sit behind a small guard.
+// watcher) and are read without it by printer operations, so the device is an
+// atomic and the lock, link and serial number sit behind a small guard. The
+// entry owns its link; whoever reads it gets a reference that keeps the
+// pipes open for as long as it is held.
 #pragma once
 
 #include <array>
@@ -11,40 +14,50 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <utility>
 
 #include "platform/named_mutex.h"
+#include "zelusb/protocol/printer_link.h"
 
 namespace zel {
 
 using SerialNumber = std::array<std::uint8_t, 8>;
 
-struct PrinterEntry {
-    std::atomic<int> device{-1};
-    std::atomic<std::uint32_t> modelCode{0};
-    std::atomic<int> writePipe{-1};
-    std::atomic<int> readPipe{-1};
-};
-
 class PrinterTable {
 public:
     static constexpr int kSize = 128;
 
+    PrinterTable() {
+        for (auto& device : devices_) device = -1;
+    }
+
     // Every entry absent, serial numbers filled with serialFill.
     void reset(std::uint8_t serialFill);
 
-    PrinterEntry& operator[](std::size_t index) { return entries_[index]; }
+    // The device index while usbport has the device open, else -1.
+    int device(std::size_t index) const { return devices_[index]; }
+    bool open(std::size_t index) const { return index < kSize && devices_[index] != -1; }
+    void setDevice(std::size_t index, int device) { devices_[index] = device; }
 
     std::shared_ptr<platform::NamedMutex> mutex(std::size_t index) const;
     void setMutex(std::size_t index, std::shared_ptr<platform::NamedMutex> mutex);
 
+    // The entry's link (nullptr when it has none): a reference that keeps
+    // its pipes open while held.
+    LinkRef link(std::size_t index) const;
+    void setLink(std::size_t index, LinkRef link);
+
     SerialNumber serial(std::size_t index) const;
     void setSerial(std::size_t index, const SerialNumber& serial);
 
+    // Forgets everything of one entry: device, lock, link and serial number
+    // (zeroed). The caller closes the device.
+    void clear(std::size_t index);
+
 private:
-    std::array<PrinterEntry, kSize> entries_;
-    mutable std::mutex guard_;  // mutexes_ and serials_
+    std::array<std::atomic<int>, kSize> devices_{};
+    mutable std::mutex guard_;  // mutexes_, links_ and serials_
     std::array<std::shared_ptr<platform::NamedMutex>, kSize> mutexes_;
+    std::array<LinkRef, kSize> links_;
     std::array<SerialNumber, kSize> serials_{};
 };
 

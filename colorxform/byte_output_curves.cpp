@@ -1,0 +1,82 @@
+#include "colorxform/byte_output_curves.h"
+
+#include <lcms2_plugin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "colorxform/channel_rule.h"
+#include "colorxform/curve_stage.h"
+
+namespace colorxform {
+
+namespace {
+
+constexpr auto kByteCurvesType = static_cast<cmsStageSignature>(0x7A627963);  // 'zbyc'
+// Inputs this close to a threshold are evaluated exactly, so that rounding
+// noise in the curve's evaluation near a byte boundary cannot matter.
+constexpr float kMargin = 1.0f / 16384;
+
+class ByteCurve {
+public:
+    explicit ByteCurve(const cmsToneCurve* curve) : curve_(curve) {
+        const std::uint8_t first = byteAt(0.0f), last = byteAt(1.0f);
+        rises_ = first < last;
+        if (!rises_) return;
+        first_ = first;
+        for (unsigned k = first + 1u; k <= last; ++k)
+            thresholds_.push_back(lowestReaching(static_cast<std::uint8_t>(k)));
+        for (unsigned b = 0; b <= kBuckets; ++b) {
+            const float start = static_cast<float>(b) / kBuckets;
+            bucketStart_[b] = static_cast<std::uint16_t>(
+                std::upper_bound(thresholds_.begin(), thresholds_.end(), start) - thresholds_.begin());
+        }
+        // A curve that falls anywhere is left exact; sampled, as a guard.
+        for (unsigned i = 0; i < kSamples && rises_; ++i)
+            rises_ = byteAt(static_cast<float>(i) / kSamples) <= byteAt(static_cast<float>(i + 1) / kSamples);
+    }
+
+    float operator()(float x) const {
+        if (rises_ && x >= 0.0f && x <= 1.0f) {
+            // The thresholds at or below x: those below its bucket's start, then a few more.
+            std::size_t below = bucketStart_[static_cast<std::size_t>(x * kBuckets)];
+            while (below < thresholds_.size() && thresholds_[below] <= x) ++below;
+            const bool nearLower = below > 0 && x - thresholds_[below - 1] < kMargin;
+            const bool nearUpper = below < thresholds_.size() && thresholds_[below] - x < kMargin;
+            if (!nearLower && !nearUpper) return static_cast<float>((first_ + below) / 255.0);
+        }
+        return cmsEvalToneCurveFloat(curve_, x);
+    }
+
+private:
+    static constexpr unsigned kSamples = 4096;
+    static constexpr unsigned kBuckets = 4096;  // 0..1 in equal parts, for a first guess
+
+    std::uint8_t byteAt(float x) const { return channelToByte(cmsEvalToneCurveFloat(curve_, x)); }
+
+    // The smallest float in 0..1 whose byte reaches k, by bisection over the
+    // ordered bit patterns of the non-negative floats.
+    float lowestReaching(std::uint8_t k) const {
+        std::uint32_t low = 0, high = std::bit_cast<std::uint32_t>(1.0f);  // byteAt(high) >= k
+        while (high - low > 1) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            (byteAt(std::bit_cast<float>(middle)) >= k ? high : low) = middle;
+        }
+        return std::bit_cast<float>(high);
+    }
+
+    const cmsToneCurve* curve_;
+    bool rises_ = false;
+    unsigned first_ = 0;
+    std::vector<float> thresholds_;  // thresholds_[i]: the lowest input of byte first_ + i + 1
+    std::array<std::uint16_t, kBuckets + 1> bucketStart_{};  // thresholds at or below b / kBuckets
+};
+
+} // namespace
+
+cmsStage* byteOutputCurves(const cmsStage* curves) { return CurveStage<ByteCurve>::make(curves, kByteCurvesType); }
+
+} // namespace colorxform

@@ -1,0 +1,48 @@
+#include "zelusb/session/color_matcher.h"
+
+namespace zel {
+
+namespace {
+
+// The first ColorMatcher of the process creates the colour lock, the last one
+// destroyed deletes it.
+std::shared_ptr<std::mutex> sharedColourLock() {
+    static std::mutex guard;
+    static std::weak_ptr<std::mutex> current;
+    std::lock_guard<std::mutex> hold(guard);
+    std::shared_ptr<std::mutex> lock = current.lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        current = lock;
+    }
+    return lock;
+}
+
+} // namespace
+
+ColorMatcher::ColorMatcher(ColorMatchBinding& binding, const FileAccess& files)
+    : binding_(binding), files_(files), colourLock_(sharedColourLock()) {}
+
+ColorMatcher::~ColorMatcher() = default;
+
+void ColorMatcher::freeBlocks() {
+    for (void*& block : binding_.state.blocks) {
+        files_.freeBlock(block);
+        block = nullptr;
+    }
+}
+
+void ColorMatcher::clear() {
+    freeBlocks();
+    binding_ = ColorMatchBinding{};
+}
+
+void ColorMatcher::unload(bool disposeWorld) {
+    std::lock_guard<std::mutex> hold(*colourLock_);
+    if (binding_.loaded && disposeWorld && binding_.state.worldPresent)
+        binding_.disposeColorWorld(binding_.state.world);
+    freeBlocks();
+    unloadBinding(binding_);
+}
+
+} // namespace zel
