@@ -75,6 +75,16 @@ TEST(ZelprintImageFile, JpegColourAndGreyBecomeRgb) {
     EXPECT_EQ(grey.at(3, 3)[0], grey.at(3, 3)[2]);
 }
 
+TEST(ZelprintImageFile, InterlacedPngIsReadWhole) {
+    TempDir dir;
+    std::vector<std::uint8_t> samples;
+    for (unsigned y = 0; y < 9; ++y)
+        for (unsigned x = 0; x < 11; ++x) samples.insert(samples.end(), {std::uint8_t(x * 20), std::uint8_t(y * 25), 7});
+    zel::test::writePng(dir / "adam7.png", 11, 9, PNG_COLOR_TYPE_RGB, 8, samples, {}, true);
+    const RgbImage image = loadImage(dir / "adam7.png");
+    EXPECT_EQ(image.pixels, samples);
+}
+
 TEST(ZelprintImageFile, TheKindComesFromTheContentNotTheName) {
     TempDir dir;
     zel::test::writePng(dir / "actually-png.jpg", 1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3});
@@ -103,6 +113,7 @@ TEST(ZelprintImageFile, UnusableFilesSayWhy) {
     zel::test::writeJpeg(dir / "whole.jpg", 32, 32, 3, rgb);
     std::filesystem::copy_file(dir / "whole.jpg", dir / "cut.jpg");
     std::filesystem::resize_file(dir / "cut.jpg", 40);
+    zel::test::writeJpeg(dir / "cmyk.jpg", 8, 8, 4, std::vector<std::uint8_t>(8 * 8 * 4, 30));
 
     EXPECT_EQ(failure(dir / "missing.png"), "cannot open: No such file or directory");
     EXPECT_EQ(failure(dir / "notes.txt"), "not a PNG or JPEG image");
@@ -111,6 +122,7 @@ TEST(ZelprintImageFile, UnusableFilesSayWhy) {
     EXPECT_EQ(failure(dir.path()), "the file is empty (or a directory)");
     EXPECT_NE(failure(dir / "cut.png").find("the PNG image cannot be read"), std::string::npos);
     EXPECT_NE(failure(dir / "cut.jpg").find("the JPEG image cannot be read"), std::string::npos);
+    EXPECT_EQ(failure(dir / "cmyk.jpg"), "CMYK JPEG images are not supported");
 }
 
 TEST(ZelprintImageFile, HugeImagesAreRefusedBeforeDecoding) {

@@ -12,9 +12,10 @@ namespace zel::test {
 // rows without filter bytes (16-bit samples big-endian, as PNG stores them).
 // A palette image takes `palette` as R,G,B triples.
 void writePng(const std::string& path, unsigned width, unsigned height, int colourType, int bitDepth,
-              const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette = {});
+              const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette = {},
+              bool interlaced = false);
 
-// JPEG of 1 (grey) or 3 (RGB) components, quality 95.
+// JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components, quality 95.
 void writeJpeg(const std::string& path, unsigned width, unsigned height, int components,
                const std::vector<std::uint8_t>& samples);
 

@@ -80,6 +80,12 @@ TEST_F(ZelprintProgram, StatusOfOnePrinterBySerialOrPosition) {
     EXPECT_EQ(run.output, sim_.serial(0) + ": 2100 ZELUSB_BUSY: the printer is busy\n");
 }
 
+TEST_F(ZelprintProgram, HelpGoesToStandardOutput) {
+    const Outcome run = zelprint({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("usage: zelprint [options] IMAGE...", 0), 0u) << run.output;
+}
+
 struct Mistake {
     const char* what;
     std::vector<std::string> args;
