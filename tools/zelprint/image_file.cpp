@@ -67,7 +67,8 @@ const char* decodePng(FILE* file, std::vector<std::uint8_t>& rgba, png_uint_32& 
         throw;
     }
     for (int pass = passes; pass > 0; --pass)
-        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return nullptr;

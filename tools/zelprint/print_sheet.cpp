@@ -32,20 +32,22 @@ void selectMedium(const Medium& medium) {
     request[6] = medium.layout;
     unsigned int length = sizeof request;
     unsigned short code = 0;
-    check(zelusb_setPrinterInfo(kMediaListTag, request, &length, &code), "cannot select medium " + describeMedium(medium),
-          code);
+    check(zelusb_setPrinterInfo(kMediaListTag, request, &length, &code),
+          "cannot select medium " + describeMedium(medium), code);
 }
 
 void applyColourSettings(const Options& options) {
     unsigned short code = 0;
-    if (!options.iccSource.empty() || options.gammaX100 != 0) {
+    const bool icc = !options.iccSource.empty();
+    const bool curve = options.gammaX100 != 0;
+    if (icc || curve) {
+        // The gamma curve goes into the output tables, applied after matching.
         unsigned char gamma[3][256];
-        if (options.gammaX100 != 0) zelusb_makeGamma(static_cast<unsigned short>(options.gammaX100), gamma[0], gamma[1], gamma[2]);
-        const bool icc = !options.iccSource.empty();
-        const bool curve = options.gammaX100 != 0;
-        check(zelusb_setIcctable(icc ? options.iccSource.c_str() : nullptr, icc ? options.iccDestination.c_str() : nullptr,
-                                 0, nullptr, nullptr, nullptr, curve ? gamma[0] : nullptr, curve ? gamma[1] : nullptr,
-                                 curve ? gamma[2] : nullptr, &code),
+        if (curve) zelusb_makeGamma(static_cast<unsigned short>(options.gammaX100), gamma[0], gamma[1], gamma[2]);
+        const char* source = icc ? options.iccSource.c_str() : nullptr;
+        const char* destination = icc ? options.iccDestination.c_str() : nullptr;
+        check(zelusb_setIcctable(source, destination, 0, nullptr, nullptr, nullptr, curve ? gamma[0] : nullptr,
+                                 curve ? gamma[1] : nullptr, curve ? gamma[2] : nullptr, &code),
               icc ? "cannot set up colour matching from " + options.iccSource + " to " + options.iccDestination
                   : std::string("cannot set the gamma curve"),
               code);
