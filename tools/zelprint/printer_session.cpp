@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/common/result_line.h"
+#include "tools/zelprint/open_guard.h"
 #include "zelusb.h"
 
 namespace zelprint {
@@ -27,7 +28,12 @@ std::string failedCall(const std::string& what, unsigned short code) {
 
 PrinterSession::PrinterSession() {
     unsigned short code = 0;
-    if (!zelusb_open(&code)) {
+    int opened = 0;
+    {
+        OpenGuard guard(openLimit());
+        opened = zelusb_open(&code);
+    }
+    if (!opened) {
         zelusb_close();
         throw Failure(failedCall("cannot open the printers", code));
     }
