@@ -25,6 +25,16 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/ZelusbConfigVersion.cmake
 install(FILES ${CMAKE_BINARY_DIR}/ZelusbConfig.cmake ${CMAKE_BINARY_DIR}/ZelusbConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zelusb)
 
+# The pkg-config files find the prefix from their own place, so an installed
+# tree can move; the way up depends on how deep the library directory is
+# ("lib", or "lib/x86_64-linux-gnu" when installing into /usr).
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(ZELUSB_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH up "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set(ZELUSB_PC_PREFIX "\${pcfiledir}/${up}")
+endif()
 foreach(pc IN ITEMS zelusb zelresult)
   configure_file(cmake/${pc}.pc.in ${CMAKE_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
