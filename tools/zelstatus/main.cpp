@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/common/result_text.h"
+#include "tools/common/result_line.h"
 #include "zelusb.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
     }
     unsigned short code = 0;
     if (!zelusb_open(&code)) {
-        std::fprintf(stderr, "zelstatus: cannot open the printers: %s (%u)\n", zeltools::resultText(code).c_str(),
-                     code);
+        std::fprintf(stderr, "zelstatus: cannot open the printers: %s\n", zeltools::resultLine(code).c_str());
         zelusb_close();
         return 1;
     }
@@ -31,8 +30,7 @@ int main(int argc, char** argv) {
         serial.resize(serial.find('\0') == std::string::npos ? serial.size() : serial.find('\0'));
         zelusb_selectPrinter(list[k], &code);
         zelusb_status(&code);
-        std::printf("  printer %-3u serial %-8s  %s (%u)\n", list[k], serial.c_str(),
-                    zeltools::resultText(code).c_str(), code);
+        std::printf("  printer %-3u serial %-8s  %s\n", list[k], serial.c_str(), zeltools::resultLine(code).c_str());
     }
     zelusb_close();
     return count > 0 ? 0 : 1;

@@ -1,0 +1,246 @@
+// zelprint as a user meets it, against the emulator: listing and status, and
+// the mistakes of a new user (wrong file, unsupported image, wrong media,
+// unknown or unplugged printer, busy printer), each one line on standard
+// error with a non-zero exit status, nothing hanging.
+//
+// The cases named DISABLED_ print sheets; they need the library's printing
+// exports (media selection, image format, colour settings, page calls),
+// which answer 2504 in this build.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "image_fixtures.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/zelsim_process.h"
+#include "tools/zelprint/image_file.h"
+
+namespace zel::test {
+namespace {
+
+const std::string kZelprint = std::string(ZELUSB_TEST_BIN_DIR) + "/zelprint";
+constexpr int kLimitMs = 60000;  // far beyond what any case takes: a hang fails the case
+
+struct Outcome {
+    int status;
+    std::string output;  // standard output and standard error together
+};
+
+// Runs zelprint with args (words without blanks) and the environment that
+// points the library at the emulator.
+Outcome zelprint(const std::vector<std::string>& args) {
+    std::string command = "exec " + kZelprint;
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " 2>&1";
+    ChildProcess process("/bin/sh", {"sh", "-c", command});
+    Outcome run;
+    run.output = process.readAll(kLimitMs);
+    run.status = process.wait(kLimitMs);
+    return run;
+}
+
+std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+class ZelprintProgram : public ::testing::Test {
+protected:
+    void SetUp() override { sim_.useForLibraries(); }
+    ZelsimProcess sim_{2};
+    TempDir files_;
+};
+
+TEST_F(ZelprintProgram, ListShowsEveryPrinterWithSerialAndState) {
+    const Outcome run = zelprint({"--list"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("2 printer(s)\n0  serial " + sim_.serial(0) + "\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("1  serial " + sim_.serial(1) + "\n   state     0 ZELUSB_OK: success\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("   media     "), std::string::npos);
+    EXPECT_NE(run.output.find("   firmware  "), std::string::npos);
+}
+
+TEST_F(ZelprintProgram, StatusOfOnePrinterBySerialOrPosition) {
+    Outcome run = zelprint({"--status"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, sim_.serial(0) + ": 0 ZELUSB_OK: success\n");
+
+    ASSERT_EQ(sim_.ctl(1, {"standby"}), 0);
+    run = zelprint({"--status", "--printer", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, sim_.serial(1) + ": 2150 ZELUSB_STANDBY: the printer is in stand-by\n");
+    run = zelprint({"--status", "--printer", sim_.serial(1)});
+    EXPECT_EQ(run.output, sim_.serial(1) + ": 2150 ZELUSB_STANDBY: the printer is in stand-by\n");
+
+    ASSERT_EQ(sim_.ctl(0, {"busy", "on"}), 0);
+    run = zelprint({"--status", "--printer", "0"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, sim_.serial(0) + ": 2100 ZELUSB_BUSY: the printer is busy\n");
+}
+
+TEST_F(ZelprintProgram, HelpGoesToStandardOutput) {
+    const Outcome run = zelprint({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("usage: zelprint [options] IMAGE...", 0), 0u) << run.output;
+}
+
+struct Mistake {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // the whole line, or its start when it ends in "..."
+};
+
+TEST_F(ZelprintProgram, MistakesOfANewUserGiveOneClearLine) {
+    writeText(files_ / "notes.txt", "not an image");
+    writeText(files_ / "anim.gif", "GIF89a");
+    writePng(files_ / "icon.png", 16, 16, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(16 * 16 * 3, 9));
+    writePng(files_ / "photo.png", 300, 200, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(300 * 200 * 3, 90));
+    const std::string dir = files_.path().string() + "/";
+    const Mistake cases[] = {
+        {"no image", {}, 2, "zelprint: no image given (see zelprint --help)"},
+        {"unknown option", {"--colour", "x.png"}, 2, "zelprint: unknown option \"--colour\" (see zelprint --help)"},
+        {"missing file", {dir + "gone.png"}, 1, "zelprint: " + dir + "gone.png: cannot open: No such file or directory"},
+        {"text file", {dir + "notes.txt"}, 1, "zelprint: " + dir + "notes.txt: not a PNG or JPEG image"},
+        {"GIF image", {dir + "anim.gif"}, 1, "zelprint: " + dir + "anim.gif: not a PNG or JPEG image"},
+        {"missing profile", {"--icc", dir + "no.icc", dir + "no.icc", dir + "photo.png"}, 1,
+         "zelprint: cannot read the profile " + dir + "no.icc"},
+        {"missing filter", {"--sharpen", "crisp", dir + "photo.png"}, 1,
+         "zelprint: cannot read the sharpening filter (or preset: soft, normal, strong) crisp"},
+        {"unknown printer", {"--printer", "NOPE0000", dir + "photo.png"}, 1,
+         "zelprint: no printer \"NOPE0000\": give a serial number or a position from 0 to 1 (attached: ..."},
+        {"status of unknown printer", {"--status", "--printer", "5"}, 1, "zelprint: no printer \"5\": ..."},
+    };
+    for (const Mistake& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = zelprint(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(lines(run.output), 1u) << run.output;
+        const bool prefix = c.message.size() > 3 && c.message.ends_with("...");
+        if (prefix)
+            EXPECT_EQ(run.output.substr(0, c.message.size() - 3), c.message.substr(0, c.message.size() - 3));
+        else
+            EXPECT_EQ(run.output, c.message + "\n");
+    }
+}
+
+TEST_F(ZelprintProgram, UnpluggedPrinterIsOneLine) {
+    writePng(files_ / "photo.png", 300, 200, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(300 * 200 * 3, 90));
+    ASSERT_EQ(sim_.ctl(0, {"unplug"}), 0);
+    ASSERT_EQ(sim_.ctl(1, {"unplug"}), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list"}, {"--status"}, {(files_ / "photo.png").string()}}) {
+        const Outcome run = zelprint(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output,
+                  "zelprint: cannot open the printers: 1004 ZELUSB_E_NO_PRINTER: no printer found: the USB port "
+                  "cannot be opened\n");
+    }
+}
+
+// Another program holds the printer's lock (as while it prints a page): the
+// library's listing waits for it without limit, so zelprint gives up after
+// its limit with one line; once the lock is free, zelprint works again.
+TEST_F(ZelprintProgram, APrinterHeldByAnotherProgramDoesNotHangIt) {
+    ChildProcess holder(std::string(ZELUSB_TEST_BIN_DIR) + "/named_mutex_probe",
+                        {"named_mutex_probe", sim_.lockName(0)});
+    ASSERT_TRUE(holder.waitForLine("ready", 5000));
+    holder.send("lock 1000\n");
+    ASSERT_TRUE(holder.waitForLine("acquired", 5000));
+    setenv("ZELPRINT_OPEN_LIMIT_MS", "1500", 1);
+    const Outcome held = zelprint({"--status"});
+    unsetenv("ZELPRINT_OPEN_LIMIT_MS");
+    EXPECT_EQ(held.status, 1);
+    EXPECT_EQ(held.output, "zelprint: a printer is held by another program: listing the printers waited 1500 ms; "
+                           "try again when it is done\n");
+    holder.send("unlock\n");
+    ASSERT_TRUE(holder.waitForLine("unlocked", 5000));
+    const Outcome free = zelprint({"--status"});
+    EXPECT_EQ(free.status, 0) << free.output;
+    holder.send("close\n");
+    ASSERT_TRUE(holder.waitForLine("closed", 5000));
+}
+
+// --- printing: needs the library's printing exports ----------------------
+
+using zelprint::RgbImage;
+
+RgbImage pattern(unsigned w, unsigned h, std::uint8_t seed) {
+    RgbImage image(w, h);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            std::uint8_t* p = image.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x + seed), p[1] = static_cast<std::uint8_t>(y), p[2] = seed;
+        }
+    return image;
+}
+
+void save(const RgbImage& image, const std::string& path) {
+    writePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB, 8, image.pixels);
+}
+
+std::vector<std::filesystem::path> capturedPages(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> pages;
+    if (std::filesystem::exists(dir))
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".png") pages.push_back(entry.path());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+TEST_F(ZelprintProgram, DISABLED_PrintsOneImageExactlyAsGiven) {
+    const RgbImage image = pattern(1844, 1240, 7);
+    save(image, files_ / "page.png");
+    const Outcome run = zelprint({"--media", "A", "--wait", "--wait-limit", "30", (files_ / "page.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("printed"), std::string::npos) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(zelprint::loadImage(pages[0]).pixels, image.pixels);
+}
+
+TEST_F(ZelprintProgram, DISABLED_PrintsTwoPanelsFirstImageOnTop) {
+    const RgbImage top = pattern(1844, 1236, 10), bottom = pattern(1844, 1236, 200);
+    save(top, files_ / "top.png");
+    save(bottom, files_ / "bottom.png");
+    const Outcome run = zelprint({"--media", "0", (files_ / "top.png").string(), (files_ / "bottom.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    const RgbImage sheet = zelprint::loadImage(pages[0]);
+    ASSERT_EQ(sheet.height, 2494u);
+    EXPECT_TRUE(std::equal(top.pixels.begin(), top.pixels.end(), sheet.pixels.begin()));
+    EXPECT_TRUE(std::equal(bottom.pixels.begin(), bottom.pixels.end(), sheet.at(0, 1236 + 22)));
+}
+
+TEST_F(ZelprintProgram, DISABLED_ScaledPhotoWithColourMatchingAndSharpening) {
+    save(pattern(1920, 1080, 3), files_ / "photo.png");
+    const std::string srgb = "/usr/share/color/icc/colord/sRGB.icc";
+    const Outcome run = zelprint({"--icc", srgb, srgb, "--sharpen", "normal", "--gamma", "1.0", "--order", "bgr",
+                              (files_ / "photo.png").string(), (files_ / "photo.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("scaled from 1920x1080 to 1844x1236"), std::string::npos) << run.output;
+    EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
+}
+
+TEST_F(ZelprintProgram, DISABLED_WrongMediaAndBusyPrinterGiveOneLine) {
+    save(pattern(1844, 1240, 1), files_ / "page.png");
+    Outcome run = zelprint({"--media", "Z", (files_ / "page.png").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output.rfind("zelprint: medium Z is not available (the printer has: A 1844x1240", 0), 0u)
+        << run.output;
+    EXPECT_EQ(lines(run.output), 1u);
+    run = zelprint({"--media", "0", (files_ / "page.png").string()});
+    EXPECT_EQ(run.output, "zelprint: medium 0 1844x1236 (2 panels) takes 2 images, 1 given\n");
+
+    ASSERT_EQ(sim_.ctl(0, {"busy", "on"}), 0);
+    run = zelprint({(files_ / "page.png").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "zelprint: cannot start the page: 2100 ZELUSB_BUSY: the printer is busy\n");
+    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
+}
+
+} // namespace
+} // namespace zel::test

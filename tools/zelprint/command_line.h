@@ -1,0 +1,53 @@
+// The command line of zelprint as values: what to do, on which printer, with
+// which settings, and the image files. Parsing is a pure function so every
+// form can be tested without a printer.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zelprint {
+
+enum class Action { Print, List, Status, Help };
+enum class ChannelOrder { Rgb, Bgr };
+// How an image that is not the medium's size is placed: scaled to fit inside
+// on white (contain), scaled to fill and cropped (cover), or refused (exact).
+enum class Fit { Contain, Cover, Exact };
+
+struct MediaChoice {
+    enum class By { Default, Code, Size } by = By::Default;
+    std::uint8_t code = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+struct Options {
+    Action action = Action::Print;
+    std::string printer;  // serial number or position; empty: the first printer
+    MediaChoice media;
+    unsigned copies = 1;
+    std::string iccSource, iccDestination;  // both empty: no colour matching
+    unsigned gammaX100 = 0;                 // 0: no gamma curve
+    std::string sharpen;                    // preset name or filter file; empty: none
+    ChannelOrder order = ChannelOrder::Rgb;
+    Fit fit = Fit::Contain;
+    bool wait = false;
+    unsigned waitLimitSeconds = 600;
+    std::vector<std::string> images;
+};
+
+// A command line that cannot be used; the text says why, in one line.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// args without the program name.
+Options parseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+const char* usageText();
+
+} // namespace zelprint

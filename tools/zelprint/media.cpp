@@ -1,0 +1,99 @@
+#include "tools/zelprint/media.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace zelprint {
+
+std::vector<Medium> parseMediaList(const std::uint8_t* data, std::size_t length) {
+    std::vector<Medium> media;
+    if (length < 3) return media;
+    const std::size_t count = data[2];
+    for (std::size_t i = 0; i < count && 3 + 10 * (i + 1) <= length; ++i) {
+        const std::uint8_t* e = data + 3 + 10 * i;
+        Medium m;
+        m.code = e[0];
+        m.width = e[1] | e[2] << 8;
+        m.height = e[3] | e[4] << 8;
+        m.layout = e[6];
+        if ((m.width == 0 && m.height == 0) || (m.width == 0xFFFF && m.height == 0xFFFF)) break;
+        media.push_back(m);
+    }
+    return media;
+}
+
+std::string mediumCode(const Medium& medium) {
+    if (std::isalnum(medium.code)) return std::string(1, static_cast<char>(medium.code));
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", medium.code);
+    return text;
+}
+
+std::string describeMedium(const Medium& m) {
+    std::string text = mediumCode(m) + " " + std::to_string(m.width) + "x" + std::to_string(m.height);
+    if (m.panels() > 1) text += " (" + std::to_string(m.panels()) + " panels)";
+    return text;
+}
+
+std::string describeMedia(const std::vector<Medium>& media) {
+    std::string text;
+    for (const Medium& m : media) text += (text.empty() ? "" : ", ") + describeMedium(m);
+    return text.empty() ? "none" : text;
+}
+
+namespace {
+
+std::string imagesWord(std::size_t n) { return std::to_string(n) + (n == 1 ? " image" : " images"); }
+
+const Medium& checked(const Medium& m, std::size_t images) {
+    if (m.panels() != images)
+        throw MediaError("medium " + describeMedium(m) + " takes " + imagesWord(m.panels()) + ", " +
+                         std::to_string(images) + " given");
+    return m;
+}
+
+// How far the shapes differ, turning allowed: 1 for the same shape.
+double shapeMismatch(const Medium& m, double aspect) {
+    const double a = std::max(aspect, 1 / aspect);
+    const double b = std::max<double>(m.width, m.height) / std::max(1u, std::min(m.width, m.height));
+    return std::max(a, b) / std::min(a, b);
+}
+
+} // namespace
+
+const Medium& chooseMedium(const std::vector<Medium>& media, const MediaChoice& choice, std::size_t images,
+                           double aspect) {
+    const std::string offered = " (the printer has: " + describeMedia(media) + ")";
+    switch (choice.by) {
+    case MediaChoice::By::Code: {
+        const auto it = std::find_if(media.begin(), media.end(), [&](const Medium& m) { return m.code == choice.code; });
+        if (it == media.end())
+            throw MediaError("medium " + mediumCode(Medium{choice.code, 0, 0, 0}) + " is not available" + offered);
+        return checked(*it, images);
+    }
+    case MediaChoice::By::Size: {
+        const Medium* sameSize = nullptr;
+        for (const Medium& m : media) {
+            if (m.width != choice.width || m.height != choice.height) continue;
+            if (m.panels() == images) return m;
+            if (!sameSize) sameSize = &m;
+        }
+        if (!sameSize)
+            throw MediaError("no medium of " + std::to_string(choice.width) + "x" + std::to_string(choice.height) +
+                             offered);
+        return checked(*sameSize, images);
+    }
+    case MediaChoice::By::Default:
+        break;
+    }
+    const Medium* best = nullptr;
+    for (const Medium& m : media)
+        if (m.panels() == images && (!best || (images == 1 && shapeMismatch(m, aspect) < shapeMismatch(*best, aspect))))
+            best = &m;
+    if (!best) throw MediaError("the printer has no medium for " + imagesWord(images) + offered);
+    return *best;
+}
+
+} // namespace zelprint

@@ -1,0 +1,96 @@
+#include "tools/zelprint/printer_session.h"
+
+#include <cstdio>
+
+#include "tools/common/result_line.h"
+#include "tools/zelprint/open_guard.h"
+#include "zelusb.h"
+
+namespace zelprint {
+
+namespace {
+
+constexpr unsigned short kTagFirmware = 3;  // three firmware records
+constexpr unsigned kFirmwareRecord = 38;
+
+std::string text(const unsigned char* bytes, std::size_t size) {
+    std::string s(reinterpret_cast<const char*>(bytes), size);
+    s.resize(s.find('\0') == std::string::npos ? s.size() : s.find('\0'));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+} // namespace
+
+std::string failedCall(const std::string& what, unsigned short code) {
+    return what + ": " + zeltools::resultLine(code);
+}
+
+PrinterSession::PrinterSession() {
+    unsigned short code = 0;
+    int opened = 0;
+    {
+        OpenGuard guard(openLimit());
+        opened = zelusb_open(&code);
+    }
+    if (!opened) {
+        zelusb_close();
+        throw Failure(failedCall("cannot open the printers", code));
+    }
+    unsigned char list[ZELUSB_LIST_SIZE];
+    unsigned char serials[ZELUSB_SERIAL_LIST_SIZE];
+    const short count = zelusb_listupPrinter(list);
+    const short withSerials = zelusb_listupPrinterSN(serials);
+    for (short k = 0; k < count && k < withSerials; ++k)
+        printers_.push_back({list[k], text(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE)});
+}
+
+PrinterSession::~PrinterSession() { zelusb_close(); }
+
+const ListedPrinter& PrinterSession::select(const std::string& spec) {
+    const ListedPrinter* printer = findPrinter(printers_, spec);
+    if (!printer) {
+        if (printers_.empty()) throw Failure("no printer is attached");
+        throw Failure("no printer \"" + spec + "\": give a serial number or a position from 0 to " +
+                      std::to_string(printers_.size() - 1) + " (attached: " + serialList(printers_) + ")");
+    }
+    select(*printer);
+    return *printer;
+}
+
+void PrinterSession::select(const ListedPrinter& printer) {
+    unsigned short code = 0;
+    if (zelusb_selectPrinter(printer.index, &code) != printer.index)
+        throw Failure(failedCall("cannot select printer " + printer.serial, code));
+}
+
+unsigned short PrinterSession::status() const {
+    unsigned short code = 0;
+    zelusb_status(&code);
+    return code;
+}
+
+bool PrinterSession::media(std::vector<Medium>& out) const {
+    unsigned char list[256] = {};
+    unsigned int length = sizeof list;
+    if (!zelusb_getPrinterInfo(kMediaListTag, list, &length) || length < 3) return false;
+    out = parseMediaList(list, length);
+    return true;
+}
+
+std::string PrinterSession::firmware() const {
+    unsigned char records[267] = {};
+    unsigned int length = sizeof records;
+    if (!zelusb_getPrinterInfo(kTagFirmware, records, &length) || length < 1 + kFirmwareRecord) return {};
+    std::string result;
+    for (unsigned k = 0; k < 3 && 1 + (k + 1) * kFirmwareRecord <= length; ++k) {
+        const unsigned char* r = records + 1 + k * kFirmwareRecord;
+        char version[8];
+        std::snprintf(version, sizeof version, "%02X.%02X", r[34], r[35]);
+        const std::string name = text(r, 8);
+        result += (result.empty() ? "" : ", ") + (name.empty() ? "?" : name) + " " + version;
+    }
+    return result;
+}
+
+} // namespace zelprint
