@@ -16,10 +16,10 @@ using Bytes = std::vector<std::uint8_t>;
 class Maintenance : public zel::test::Zelusb {
 protected:
     void SetUp() override {
-        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);  // for the silent printer
         start(1);
         unsigned short code = 0;
         ASSERT_EQ(open(&code), 1);
+        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);  // read at every transfer: for the silent printer
 #define ZEL_BIND(name) name = libs->fn<decltype(zelusb_##name)>("zelusb_" #name)
         ZEL_BIND(setParameter);
         ZEL_BIND(getParameter);
@@ -36,6 +36,7 @@ protected:
         mark = sim->settledTraffic().size();
     }
     void TearDown() override {
+        unsetenv("ZELUSB_IO_TIMEOUT_MS");
         if (close) close();
     }
 

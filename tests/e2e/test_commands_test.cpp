@@ -16,13 +16,14 @@ using Bytes = std::vector<std::uint8_t>;
 class TestCommands : public zel::test::Zelusb {
 public:
     void SetUp() override {
-        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);
         start(1);
         unsigned short code = 0;
         ASSERT_EQ(open(&code), 1);
+        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);  // read at every transfer: for the silent printer
         mark = sim->settledTraffic().size();
     }
     void TearDown() override {
+        unsetenv("ZELUSB_IO_TIMEOUT_MS");
         if (close) close();
     }
 
