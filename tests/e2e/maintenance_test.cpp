@@ -132,6 +132,12 @@ TEST_F(Maintenance, EepromBackupRefusesOtherSizesAndUnreachablePrinters) {
     EXPECT_EQ(setEepromBackupParameter(block.data(), 256, &code), 0);
     EXPECT_EQ(code, 2600);
     EXPECT_EQ(sent(), (std::vector<Bytes>{{0x01, 0x00, 0x00, 0x00}}));
+
+    ctl({"busy", "on"});  // a busy printer still takes the block...
+    ctl({"after", "1", "errorclass", "1", "0x01"});  // ...which it refuses after a good status
+    EXPECT_EQ(setEepromBackupParameter(block.data(), 256, &code), 0);
+    EXPECT_EQ(code, 1006);
+    EXPECT_EQ(sent().size(), 2u);
 }
 
 TEST_F(Maintenance, SelfDiagnosisZeroesTheArgumentsOfTestOne) {
