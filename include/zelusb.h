@@ -299,41 +299,77 @@ ZELUSB_API void ZELUSB_CALL zelusb_disposMotFile(unsigned char *image);
 
 /* ----------------------------------------------------------- maintenance */
 
-ZELUSB_API int ZELUSB_CALL zelusb_resetErrHistory(unsigned short *result);                        /* [36] */
+/* Maintenance operations. Unless said otherwise each takes the selected
+ * printer's lock (2000 no printer selected, 1500 lock busy, 2504 the wait
+ * failed; nothing is sent then), sends one command and reads one answer. An
+ * error answer reports its code (class 1: 1006); a failed or timed-out
+ * transfer 2600. No thread session: 1501. */
+
+/* [36] Clear the printer's error log. */
+ZELUSB_API int ZELUSB_CALL zelusb_resetErrHistory(unsigned short *result);
+/* [37] Start self-diagnosis test `test`; test 1 sends both arguments as 0. */
 ZELUSB_API int ZELUSB_CALL zelusb_setDiagnostic(unsigned char test, unsigned char first,
-                                                 unsigned char second, unsigned short *result);    /* [37] */
-/* [38] length: in, room in buffer; at most 47 bytes are copied. */
+                                                 unsigned char second, unsigned short *result);
+/* [38] Fetch the self-diagnosis results. *length (in: room in buffer) is
+ * first cut to ZELUSB_DIAGNOSTIC_RESULT_MAX (47); then exactly *length bytes
+ * are written: the results, or zeros when the answer could not be read (8000,
+ * e.g. while a diagnosis still runs; 2600 for a failed transfer). A null
+ * buffer sends nothing and only checks that the printer's lock is free
+ * (true, 0). A buffer with a null length: 1006, nothing sent. */
 ZELUSB_API int ZELUSB_CALL zelusb_getDiagnostic(unsigned char *buffer, unsigned int *length,
                                                  unsigned short *result);
-/* [56] */
+/* [56] Set a printer parameter (the value is sent as 4 bytes). */
 ZELUSB_API int ZELUSB_CALL zelusb_setParameter(unsigned char parameter, int value, unsigned short *result);
-/* [57] value: 4 bytes. */
+/* [57] value: 4 bytes, written only on success. */
 ZELUSB_API int ZELUSB_CALL zelusb_getParameter(unsigned char parameter, unsigned char value[4],
                                                 unsigned short *result);
-/* [58] value: 1 byte. */
+/* [58] value: 1 byte, written only on success. */
 ZELUSB_API int ZELUSB_CALL zelusb_getEEPROM(unsigned char address, unsigned char *value,
                                              unsigned short *result);
-/* [65] Send the caller's packet unchanged and read one raw answer; answer
- * must hold ZELUSB_RAW_ANSWER_SIZE (512) bytes. */
+/* [65] Write the caller's packet unchanged, then read one raw answer. Takes
+ * no printer lock and discards no waiting answer first: the caller keeps it
+ * apart from other traffic to the printer. answer must hold
+ * ZELUSB_RAW_ANSWER_SIZE (512) bytes; at most that many are written, and
+ * their number goes to *answer_length (null answer or answer_length: not
+ * stored). A null packet, a length of 0 or less, a failed write or read: 2600. */
 ZELUSB_API int ZELUSB_CALL zelusb_SendCommand(const void *packet, int length, unsigned char *answer,
                                                unsigned int *answer_length, unsigned short *result);
-/* [66] Send raw data in pieces of at most 4096 bytes. */
+/* [66] Write *length bytes of raw data in pieces of at most 4096 bytes,
+ * without the printer lock; the first failed piece stops with 2600. A
+ * *length of 0 or less (or a null length) writes nothing and returns 0
+ * without touching *result; null data with a positive *length: 1006.
+ * *length is not changed. */
 ZELUSB_API int ZELUSB_CALL zelusb_SendRawData(const void *data, int *length, unsigned short *result);
-/* [67] answer must hold ZELUSB_ANSWER_PAYLOAD_MAX (290) bytes. */
+/* [67] Run a self-diagnosis test (values sent unchanged) and copy the whole
+ * payload of its answer to answer, which must hold ZELUSB_ANSWER_PAYLOAD_MAX
+ * (290) bytes: no more is ever written, and never more than arrived. */
 ZELUSB_API int ZELUSB_CALL zelusb_command_diagnostic(unsigned char test, unsigned char first,
                                                       unsigned char second, unsigned char *answer,
                                                       unsigned short *result);
-/* [73] At most 250 command bytes; answer must hold 256 bytes. */
+/* [73] Send length command bytes (above ZELUSB_UNIVERSAL_MAX, 250: 1006,
+ * nothing sent), inside the library lock. On an answer, n = its stated
+ * payload length modulo 256 goes to *answer_length and n bytes to answer,
+ * which must hold ZELUSB_UNIVERSAL_ANSWER_SIZE (256); payload bytes that did
+ * not arrive read 0 (an answer whose stated length disagrees reports 2600
+ * with success, as data is still delivered). */
 ZELUSB_API int ZELUSB_CALL zelusb_universal_command(const void *data, unsigned char length,
                                                      unsigned char *answer, unsigned char *answer_length,
                                                      unsigned short *result);
-/* [75] The block is 256 bytes. */
+/* [75] Send the EEPROM backup block of ZELUSB_EEPROM_BACKUP_SIZE (256) bytes;
+ * another length or a null block: 1006, nothing sent. A status check runs
+ * first: a printer that cannot be reached gives 2600 and nothing is sent. */
 ZELUSB_API int ZELUSB_CALL zelusb_setEepromBackupParameter(const void *data, int length,
                                                             unsigned short *result);
 
 /* ---------------------------------------------------------- test commands
  * Each sends one command and reads one answer, without taking the printer's
- * lock. */
+ * lock or checking that a printer is selected (no printer: 2600), and without
+ * discarding answers already waiting (the caller keeps them apart from other
+ * traffic to the printer). The answer is read directly (up to 512 bytes)
+ * and not interpreted: the result is that of the read, 0 or 2600. Two
+ * exceptions report the answer's code: zelusb_CommandTest31 (acknowledgement)
+ * and zelusb_CommandTest33 (payload). Commands 14 and 17 send no data: the
+ * printer is left waiting for it. */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest1(unsigned short *result);                         /* [201] Flash LED */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest2(unsigned char print_id, unsigned short *result); /* [202] Cancel Print Job */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest3(unsigned char target, unsigned char argument,
