@@ -20,28 +20,12 @@ std::shared_ptr<std::mutex> sharedColourLock() {
 
 } // namespace
 
-ColorMatcher::ColorMatcher(ColorMatchBinding& binding, const FileAccess& files)
-    : binding_(binding), files_(files), colourLock_(sharedColourLock()) {}
+ColorMatcher::ColorMatcher(ColorMatchBinding& binding) : binding_(binding), colourLock_(sharedColourLock()) {}
 
 ColorMatcher::~ColorMatcher() = default;
 
-void ColorMatcher::freeBlocks() {
-    for (void*& block : binding_.state.blocks) {
-        files_.freeBlock(block);
-        block = nullptr;
-    }
-}
-
-void ColorMatcher::clear() {
-    freeBlocks();
-    binding_ = ColorMatchBinding{};
-}
-
-void ColorMatcher::unload(bool disposeWorld) {
+void ColorMatcher::unload() {
     std::lock_guard<std::mutex> hold(*colourLock_);
-    if (binding_.loaded && disposeWorld && binding_.state.worldPresent)
-        binding_.disposeColorWorld(binding_.state.world);
-    freeBlocks();
     unloadBinding(binding_);
 }
 

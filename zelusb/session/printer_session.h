@@ -34,10 +34,17 @@ struct PrintSettings {
     std::uint8_t tag23 = 0;
     std::uint8_t tag29 = 0;
     std::uint8_t dumpFlag = 0;      // tag 99
-    std::array<int, 9> filter{0, 0, 0, 0, 100, 0, 0, 0, 0};  // sharpening, centre 100
-    std::array<std::array<std::uint8_t, 256>, 6> tables = identityTables();
+};
 
-    static std::array<std::array<std::uint8_t, 256>, 6> identityTables();
+// The page geometry chosen by the media selection and the image format.
+struct PageFormat {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;       // of one panel in multi-panel layouts
+    std::uint16_t printLength = 0;  // rows of the printed page
+    std::uint16_t panelGap = 0;     // white rows between two panels
+    std::uint8_t layout = 0;        // 0 single image, 2 two panels, 3 three panels
+    std::uint8_t mediaCode = 0;
+    bool selected = false;          // a media entry was selected
 };
 
 // The outgoing packet of the print data stream.
@@ -100,6 +107,8 @@ public:
     std::uint16_t printersOpened = 0;
 
     PrintSettings print;
+    PageFormat pageFormat;
+    std::uint16_t pageId = 0;  // of the open page: device index x 256 + print ID
 
     // Printer locks this session's thread holds, most recent last.
     std::vector<std::shared_ptr<platform::NamedMutex>> heldPrinterLocks;
