@@ -9,6 +9,7 @@
 #include "zelusb.h"
 #include "zelusb/operations/printer_exchange.h"
 #include "zelusb/pipeline/image_pipeline.h"
+#include "zelusb/pipeline/page_number.h"
 #include "zelusb/result_code.h"
 
 namespace zel {
@@ -129,14 +130,6 @@ bool readPrintJobList(PrinterSession& session, std::uint8_t* out, std::uint16_t*
 }
 
 } // namespace
-
-std::uint8_t nextPageNumber(std::uint8_t first, std::uint8_t second) {
-    const unsigned next = 1u + std::max(first, second);
-    if (next <= 255) return static_cast<std::uint8_t>(next);
-    std::uint8_t p = 1;
-    while (p == first || p == second) ++p;
-    return p;
-}
 
 int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
                      std::uint16_t width, std::uint16_t height, std::uint16_t* result) {

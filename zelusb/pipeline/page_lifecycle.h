@@ -25,8 +25,4 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
 
 int endPage(PrinterSession& session, std::uint16_t* result);
 
-// The page number after the two print-job records' numbers: one more than
-// the larger, or, past 255, the smallest number from 1 that neither uses.
-std::uint8_t nextPageNumber(std::uint8_t first, std::uint8_t second);
-
 } // namespace zel
