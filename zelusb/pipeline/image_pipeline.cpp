@@ -1,14 +1,29 @@
 #include "zelusb/pipeline/image_pipeline.h"
 
 #include "zelusb/session/allocation.h"
-#include "zelusb/session/color_matcher.h"
 #include "zelusb/session/printer_session.h"
 #include "zelusb/session/session_parts.h"
 
 namespace zel {
 
-ImagePipeline::ImagePipeline(PrinterSession& session, std::mutex& colourLock)
-    : stream(session), session_(session), world_(entryPoints_, colourLock) {}
+namespace {
+
+std::shared_ptr<std::mutex> sharedColourLock() {
+    static std::mutex guard;
+    static std::weak_ptr<std::mutex> current;
+    std::lock_guard<std::mutex> hold(guard);
+    std::shared_ptr<std::mutex> lock = current.lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        current = lock;
+    }
+    return lock;
+}
+
+} // namespace
+
+ImagePipeline::ImagePipeline(PrinterSession& session)
+    : stream(session), session_(session), colourLock_(sharedColourLock()), world_(entryPoints_, *colourLock_) {}
 
 ColourWorld& ImagePipeline::world() {
     const ColorMatchBinding& b = session_.colour;
@@ -48,8 +63,7 @@ PageConverter* ImagePipeline::converter() {
 }
 
 std::shared_ptr<ImagePipeline> makeImagePipeline(PrinterSession& session) {
-    if (!session.colorMatcher) return nullptr;
-    return tryCreate<ImagePipeline>(session, session.colorMatcher->colourLock());
+    return tryCreate<ImagePipeline>(session);
 }
 
 void releaseColourWorld(ImagePipeline& pipeline, bool dispose) { pipeline.world().release(dispose); }

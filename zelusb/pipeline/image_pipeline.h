@@ -4,11 +4,13 @@
 // correction of multi-panel pages, and the data stream to the printer.
 //
 // The colour world is the only one of the session; it runs every call into
-// the colour library under the process-wide colour lock, which the session's
-// colour matcher owns.
+// the colour library under the process-wide colour lock. The colour library
+// holds one colour world for the whole process, so every pipeline shares that
+// one lock: the first pipeline creates it, the last one deletes it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -27,7 +29,7 @@ class PrinterSession;
 
 class ImagePipeline final : public ColourWorldAccess {
 public:
-    ImagePipeline(PrinterSession& session, std::mutex& colourLock);
+    explicit ImagePipeline(PrinterSession& session);
     PrinterSession& session() { return session_; }
 
     // The colour world, with the entry points of the session's binding as
@@ -51,6 +53,7 @@ public:
 
 private:
     PrinterSession& session_;
+    std::shared_ptr<std::mutex> colourLock_;
     ColourEntryPoints entryPoints_;
     ColourWorld world_;
     std::optional<PageConverter> converter_;

@@ -52,10 +52,9 @@ void PrinterSession::resetFields() {
 
 bool PrinterSession::createComponents() {
     return ensure(fileAccess) && ensure(usbportLoader, usb) && ensure(imageEffectsOwner, imageFx) &&
-           ensure(colorMatcher, colour) &&
            ensurePart(imagePipeline, [this] { return makeImagePipeline(*this); }) && ensure(modelTable) &&
            ensurePart(colourAdjustmentWorkspace, makeColourAdjustmentWorkspace) &&
-           ensurePart(colourAdjustmentTables, makeColourAdjustmentTables);
+           ensurePart(colourAdjustmentTables, makeColourAdjustmentTables) && ensure(colorMatcher, colour);
 }
 
 void PrinterSession::destroyComponents() {
