@@ -45,18 +45,12 @@ protected:
         ASSERT_EQ(open(&code), 1);
     }
 
-    // The emulator's media list reports the printed sheet's height; the
-    // selection and the image size name one panel. A panel entry is added
-    // beside the sheet entry the Print Command is checked against.
+    // Adds a medium to the printer's list, which names the printed sheet's
+    // length; the library reports one panel's height for panel media.
     void addMedium(int printer, const Medium& m, unsigned short sheetLength) {
         ASSERT_EQ(sim->ctl(printer, {"media", "add", std::to_string(m.code), std::to_string(m.width),
-                                     std::to_string(m.height), std::to_string(m.layout)}),
+                                     std::to_string(sheetLength), std::to_string(m.layout)}),
                   0);
-        if (sheetLength != m.height) {
-            ASSERT_EQ(sim->ctl(printer, {"media", "add", std::to_string(m.code), std::to_string(m.width),
-                                         std::to_string(sheetLength), std::to_string(m.layout)}),
-                      0);
-        }
     }
 
     void selectMedium(const Medium& m, unsigned short format = 3) {

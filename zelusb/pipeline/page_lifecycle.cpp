@@ -7,6 +7,8 @@
 #include <string>
 
 #include "zelusb.h"
+#include "zelusb/operations/media_selection.h"
+#include "zelusb/operations/print_job_list.h"
 #include "zelusb/operations/printer_exchange.h"
 #include "zelusb/pipeline/image_pipeline.h"
 #include "zelusb/pipeline/page_number.h"
@@ -17,8 +19,6 @@ namespace zel {
 namespace {
 
 constexpr std::uint16_t kMaxSide = 8194;
-constexpr std::size_t kMediaListSize = 256;
-constexpr std::size_t kMediaEntrySize = 10;
 constexpr std::size_t kMediaFirstEntry = 3;
 constexpr std::size_t kStatusBusyFirst = 45;
 constexpr std::size_t kStatusBusySecond = 53;
@@ -99,36 +99,6 @@ bool fetchPrePrintData(PrinterExchange& x) {
     return true;
 }
 
-// The media list: byte 2 counts the entries of 10 bytes from byte 3.
-bool readMediaList(PrinterSession& session, std::uint8_t* out, std::uint16_t* code) {
-    PrinterExchange x(session);
-    std::uint32_t copied = 0;
-    const bool ok = x.locked() && x.send(packets::getMediaInformation()) &&
-                    x.reader().readPayload(out, kMediaListSize, &copied, &x.code());
-    *code = x.code();
-    return ok;
-}
-
-// The two print-job records of 9 bytes; each begins with its print ID.
-bool readPrintJobList(PrinterSession& session, std::uint8_t* out, std::uint16_t* code) {
-    PrinterExchange x(session);
-    std::array<std::uint8_t, ResponseReader::kAnswerMax> status{};
-    std::uint32_t copied = 0;
-    const bool ok = x.locked() && x.send(packets::getStatus()) &&
-                    x.reader().readWholeAnswer(status.data(), status.size(), &copied, &x.code());
-    *code = x.code();
-    if (!ok) return false;
-    const std::uint8_t device = session.selectedPrinter;
-    for (std::size_t e = 0; e < 2; ++e) {
-        const std::uint8_t* from = status.data() + 38 + e * 8;
-        std::uint8_t* to = out + e * 9;
-        to[0] = from[0];
-        to[1] = device;
-        std::memcpy(to + 2, from + 1, 7);
-    }
-    return true;
-}
-
 } // namespace
 
 int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
@@ -139,10 +109,9 @@ int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_
     session.print.bytesPerPixel = channels;
 
     std::array<std::uint8_t, kMediaListSize> media{};
-    std::uint16_t code = 0;
-    if (!readMediaList(session, media.data(), &code)) return fail(result, ZELUSB_E_PARAMETER);
-    const std::size_t fitting = (media.size() - kMediaFirstEntry) / kMediaEntrySize;
-    const std::size_t count = std::min<std::size_t>(media[2], fitting);
+    if (!readMediaList(session, media.data())) return fail(result, ZELUSB_E_PARAMETER);
+    // A count beyond the entries the list holds examines only those.
+    const std::size_t count = std::min<std::size_t>(media[2], kMediaEntriesMax);
     bool found = false;
     for (std::size_t i = 0; i < count && !found; ++i) {
         const std::uint8_t* entry = media.data() + kMediaFirstEntry + i * kMediaEntrySize;
@@ -171,11 +140,11 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
             return code = ZELUSB_E_PARAMETER, false;
         if (!queryStatus(session, &code)) return code = normaliseCode(code), false;
         const PageFormat& format = session.pageFormat;
-        if (!format.selected) return code = ZELUSB_E_PARAMETER, false;
+        if (!format.set) return code = ZELUSB_E_PARAMETER, false;
 
-        std::array<std::uint8_t, 18> jobs{};
-        if (!readPrintJobList(session, jobs.data(), &code)) return code = ZELUSB_E_USB, false;
-        const std::uint8_t number = nextPageNumber(jobs[0], jobs[9]);
+        PrintJobList jobs;
+        if (!readPrintJobList(session, jobs)) return code = ZELUSB_E_USB, false;
+        const std::uint8_t number = nextPageNumber(jobs[0].printId, jobs[1].printId);
         session.pageId = static_cast<std::uint16_t>(session.selectedPrinter.load() * 256u + number);
         if (pageId) *pageId = session.pageId;
 
@@ -218,7 +187,7 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
     if (!converter) return fail(result, ZELUSB_E_MEMORY);
     const PageFormat& format = session.pageFormat;
     const bool swapped = session.print.imageFormat == 4;
-    const bool panels = format.layout == 2 || format.layout == 3;
+    const bool panels = format.layoutMode == 2 || format.layoutMode == 3;
     if (!panels && (!data || !length || *length == 0)) return succeed(result);
     if (session.selectedPrinter >= PrinterTable::kSize) return fail(result, ZELUSB_E_NOT_RECOGNISED);
     if (!length) return fail(result, ZELUSB_E_PARAMETER);
@@ -228,7 +197,7 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
         code = converter->convert(data, *length, swapped);
     } else {
         const PanelSheet::Geometry geometry{format.width, format.height, format.panelGap, format.printLength,
-                                            format.layout};
+                                            format.layoutMode};
         switch (pipeline.sheet.add(geometry, data, data ? *length : 0)) {
         case PanelSheet::Outcome::WrongLength:
             *length = 0;

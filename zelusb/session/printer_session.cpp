@@ -48,6 +48,7 @@ void PrinterSession::resetFields() {
     printersOpened = 0;
     print = PrintSettings{};
     pageFormat = PageFormat{};
+    cutList = CutList{};
 }
 
 bool PrinterSession::createComponents() {

@@ -10,6 +10,7 @@
 
 #include "platform/named_mutex.h"
 #include "zelusb/session/bindings.h"
+#include "zelusb/session/page_format.h"
 #include "zelusb/session/printer_table.h"
 #include "zelusb/session/selected_link.h"
 #include "zelusb/session/session_parts.h"
@@ -34,17 +35,6 @@ struct PrintSettings {
     std::uint8_t tag23 = 0;
     std::uint8_t tag29 = 0;
     std::uint8_t dumpFlag = 0;      // tag 99
-};
-
-// The page geometry chosen by the media selection and the image format.
-struct PageFormat {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;       // of one panel in multi-panel layouts
-    std::uint16_t printLength = 0;  // rows of the printed page
-    std::uint16_t panelGap = 0;     // white rows between two panels
-    std::uint8_t layout = 0;        // 0 single image, 2 two panels, 3 three panels
-    std::uint8_t mediaCode = 0;
-    bool selected = false;          // a media entry was selected
 };
 
 // The outgoing packet of the print data stream.
@@ -109,6 +99,13 @@ public:
     PrintSettings print;
     PageFormat pageFormat;
     std::uint16_t pageId = 0;  // of the open page: device index x 256 + print ID
+
+    // The cut list last sent to the printer: its count byte (0xFF when the
+    // last call passed no list) and its 36 positions (0 where not given).
+    struct CutList {
+        std::uint8_t count = 0;
+        std::array<std::uint16_t, 36> positions{};
+    } cutList;
 
     // Printer locks this session's thread holds, most recent last.
     std::vector<std::shared_ptr<platform::NamedMutex>> heldPrinterLocks;
