@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <thread>
 
 #include "support/child_process.h"
 #include "zelusb_fixture.h"
@@ -92,12 +93,15 @@ protected:
         EXPECT_EQ(code, 0);
     }
 
-    // The bytes of the printer's captured page `number` (from 1).
-    Bytes received(unsigned number, unsigned short pageId, int printer = 0) {
+    // The bytes of the printer's captured page `number` (from 1), once
+    // `size` bytes arrived or they stopped coming for 5 seconds.
+    Bytes received(unsigned number, unsigned short pageId, std::size_t size) {
         char name[64];
         std::snprintf(name, sizeof name, "page-%04u-id%03u.raw", number, unsigned(pageId & 0xFF));
-        const auto file = sim->outDir() / ("printer" + std::to_string(printer)) / name;
-        for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(milliseconds(20));
+        const auto file = sim->outDir() / "printer0" / name;
+        std::error_code ignored;
+        for (int i = 0; i < 250 && std::filesystem::file_size(file, ignored) != size; ++i)
+            std::this_thread::sleep_for(milliseconds(20));
         std::ifstream in(file, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
@@ -121,7 +125,7 @@ TEST_F(Printing, IdentityTablesSendTheCallersBytesInSeveralChunks) {
     const unsigned short id = openPage();
     writeAll(page);
     closePage();
-    EXPECT_TRUE(received(1, id) == page);
+    EXPECT_TRUE(received(1, id, page.size()) == page);
     close();
 }
 
@@ -147,7 +151,7 @@ TEST_F(Printing, ChannelOrderFourExchangesFirstAndThirdByteOnce) {
             if (tables)
                 for (std::size_t c = 0; c < 3; ++c) expected[i + c] = static_cast<unsigned char>(255 - expected[i + c]);
         }
-        EXPECT_TRUE(received(tables ? 2 : 1, id) == expected);
+        EXPECT_TRUE(received(tables ? 2 : 1, id, expected.size()) == expected);
     }
     close();
 }
@@ -187,7 +191,14 @@ TEST_P(Sheets, PanelsAreStackedBottomUpWithWhiteGaps) {
         if (p > 0) expected.insert(expected.end(), row * c.gap, 0xFF);
     }
     ASSERT_EQ(expected.size(), row * c.length);
-    EXPECT_TRUE(received(1, id) == expected);
+    const Bytes got = received(1, id, expected.size());
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i] != expected[i]) {
+            ADD_FAILURE() << "first difference at row " << i / row << " byte " << i % row;
+            break;
+        }
+    }
     close();
 }
 
@@ -195,45 +206,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Sheets,
                          ::testing::Values(SheetCase{"TwoPanels", {0x30, 8, 1236, 2}, 22, 2494},
                                            SheetCase{"ThreePanels", {0x40, 8, 1236, 3}, 22, 3752}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-struct PageIdCase {
-    const char* name;
-    std::vector<std::string> jobs;  // print IDs of jobs already on the printer
-    unsigned short pageId;
-    unsigned short code;            // both records active: the printer is busy
-};
-
-class PageIds : public Printing, public ::testing::WithParamInterface<PageIdCase> {};
-
-TEST_P(PageIds, FollowThePrintJobRecords) {
-    startPrinting();
-    selectMedium(kSingle);
-    for (const std::string& job : GetParam().jobs) ASSERT_EQ(sim->ctl(0, {"job", job, "1"}), 0);
-    unsigned short id = 0xFFFF;
-    unsigned short code = 0xFFFF;
-    EXPECT_EQ(startpage(0, &id, &code), GetParam().code == 0 ? 1 : 0);
-    EXPECT_EQ(code, GetParam().code);
-    EXPECT_EQ(id, GetParam().pageId);
-    closePage();
-    close();
-}
-
-INSTANTIATE_TEST_SUITE_P(Examples, PageIds,
-                         ::testing::Values(PageIdCase{"ThreeAndSeven", {"3", "7"}, 8, ZELUSB_BUSY},
-                                           PageIdCase{"LastAndOne", {"255", "1"}, 2, ZELUSB_BUSY},
-                                           PageIdCase{"NoneAndLast", {"255"}, 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Printing, ThePageIdentifierCarriesThePrinterIndex) {
-    startPrinting(2);
-    unsigned short code = 0;
-    ASSERT_EQ(select(1, &code), 1);
-    ASSERT_EQ(sim->ctl(1, {"job", "4", "1"}), 0);
-    selectMedium(kSingle);
-    EXPECT_EQ(openPage(), 261);
-    closePage();
-    close();
-}
 
 // Another process that wants the printer while a page is open or after a
 // page open failed.
@@ -261,6 +233,56 @@ private:
     zel::test::ChildProcess probe_;
 };
 
+struct PageIdCase {
+    const char* name;
+    std::vector<std::string> jobs;  // print IDs of jobs the printer finished
+    unsigned short pageId;
+};
+
+class PageIds : public Printing, public ::testing::WithParamInterface<PageIdCase> {};
+
+TEST_P(PageIds, FollowThePrintJobRecords) {
+    startPrinting();
+    selectMedium(kSingle);
+    ASSERT_EQ(sim->ctl(0, {"set", "print-time", "1"}), 0);
+    for (const std::string& job : GetParam().jobs) ASSERT_EQ(sim->ctl(0, {"job", job, "1"}), 0);
+    std::this_thread::sleep_for(milliseconds(100));  // both printed: the records keep their IDs
+    EXPECT_EQ(openPage(), GetParam().pageId);
+    closePage();
+    close();
+}
+
+TEST_F(Printing, ABusyPrinterRefusesThePageAndStaysFree) {
+    startPrinting();
+    selectMedium(kSingle);
+    ASSERT_EQ(sim->ctl(0, {"job", "3", "1"}), 0);
+    ASSERT_EQ(sim->ctl(0, {"job", "7", "1"}), 0);
+    unsigned short id = 0xFFFF;
+    unsigned short code = 0;
+    EXPECT_EQ(startpage(0, &id, &code), 0);
+    EXPECT_EQ(code, ZELUSB_BUSY);
+    OtherProcess other(sim->lockName(0));
+    EXPECT_TRUE(other.takesLock());
+    close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, PageIds,
+                         ::testing::Values(PageIdCase{"ThreeAndSeven", {"3", "7"}, 8},
+                                           PageIdCase{"LastAndOne", {"255", "1"}, 2},
+                                           PageIdCase{"NoneAndLast", {"255"}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Printing, ThePageIdentifierCarriesThePrinterIndex) {
+    startPrinting(2);
+    unsigned short code = 0;
+    ASSERT_EQ(select(1, &code), 1);
+    ASSERT_EQ(sim->ctl(1, {"job", "4", "1"}), 0);
+    selectMedium(kSingle);
+    EXPECT_EQ(openPage(), 261);
+    closePage();
+    close();
+}
+
 TEST_F(Printing, APageOpenWithoutMediaFailsAndLeavesThePrinterFree) {
     startPrinting();
     unsigned short id = 0xFFFF;
@@ -283,18 +305,21 @@ TEST_F(Printing, AnOpenPageHoldsThePrinterUntilEndpage) {
     close();
 }
 
+// The printer disappears while a page's rows are on their way.
 TEST_F(Printing, UnpluggingMidPageEndsTheWriteWith2600) {
     startPrinting();
     selectMedium(kSingle);
-    const Bytes rows = pattern(std::size_t{kSingle.width} * 3 * 100, 3);
+    const Bytes page = pattern(std::size_t{kSingle.width} * 3 * kSingle.height, 3);
     openPage();
-    writeAll(rows);
-    ASSERT_EQ(sim->ctl(0, {"unplug"}), 0);
-    const Bytes page = pattern(std::size_t{kSingle.width} * 3 * 2000, 4);
     unsigned int length = static_cast<unsigned int>(page.size());
     unsigned short code = 0;
     const auto started = steady_clock::now();
+    std::thread unplug([&] {
+        std::this_thread::sleep_for(milliseconds(30));
+        sim->ctl(0, {"unplug"});
+    });
     EXPECT_EQ(write(page.data(), &length, &code), 0);
+    unplug.join();
     EXPECT_LT(steady_clock::now() - started, seconds(5));
     EXPECT_EQ(code, ZELUSB_E_USB);
     EXPECT_EQ(length, 0u);
