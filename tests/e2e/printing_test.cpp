@@ -156,6 +156,25 @@ TEST_F(Printing, ChannelOrderFourExchangesFirstAndThirdByteOnce) {
     close();
 }
 
+TEST_F(Printing, OutputTablesReachThePrinter) {
+    startPrinting();
+    const Medium small{'A', 64, 16, 0};
+    addMedium(0, small, small.height);
+    selectMedium(small);
+    unsigned char invert[256];
+    for (int i = 0; i < 256; ++i) invert[i] = static_cast<unsigned char>(255 - i);
+    unsigned short code = 0;
+    ASSERT_EQ(setIcctable(nullptr, nullptr, 0, nullptr, nullptr, nullptr, invert, invert, invert, &code), 1);
+    const Bytes page = pattern(std::size_t{small.width} * 3 * small.height, 5);
+    const unsigned short id = openPage();
+    writeAll(page);
+    closePage();
+    Bytes expected = page;
+    for (auto& b : expected) b = static_cast<unsigned char>(255 - b);
+    EXPECT_TRUE(received(1, id, expected.size()) == expected);
+    close();
+}
+
 struct SheetCase {
     const char* name;
     Medium medium;
