@@ -1,5 +1,7 @@
 #include "zelusb/pipeline/image_pipeline.h"
 
+#include <new>
+
 #include "zelusb/session/allocation.h"
 #include "zelusb/session/printer_session.h"
 #include "zelusb/session/session_parts.h"
@@ -64,6 +66,11 @@ PageConverter* ImagePipeline::converter() {
 
 std::shared_ptr<ImagePipeline> makeImagePipeline(PrinterSession& session) {
     return tryCreate<ImagePipeline>(session);
+}
+
+ImagePipeline& pipelineOf(PrinterSession& session) {
+    if (!session.imagePipeline) throw std::bad_alloc();
+    return *session.imagePipeline;
 }
 
 void releaseColourWorld(ImagePipeline& pipeline, bool dispose) { pipeline.world().release(dispose); }

@@ -59,4 +59,8 @@ private:
     std::optional<PageConverter> converter_;
 };
 
+// The session's pipeline. A session whose open could not build its parts has
+// none: that throws std::bad_alloc, which the export frame reports as 1000.
+ImagePipeline& pipelineOf(PrinterSession& session);
+
 } // namespace zel

@@ -40,13 +40,6 @@ int succeed(std::uint16_t* result) {
     return 1;
 }
 
-ImagePipeline& pipelineOf(PrinterSession& session) {
-    // A session whose open could not build its parts has no pipeline: the
-    // frame reports that as 1000.
-    if (!session.imagePipeline) throw std::bad_alloc();
-    return *session.imagePipeline;
-}
-
 // The debug dump is saved under the eight name bytes the printer sends, but
 // only when they are plain file-name characters: no path separator, drive
 // mark, control character or a name of dots alone, so the printer cannot
