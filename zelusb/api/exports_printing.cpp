@@ -1,5 +1,7 @@
 // Page exports.
 #include "zelusb/api/export_frame.h"
+#include "zelusb/pipeline/page_lifecycle.h"
+#include "zelusb/session/printer_session.h"
 
 using namespace zel;
 
@@ -7,28 +9,30 @@ extern "C" {
 
 ZELUSB_API int zelusb_imageformat(unsigned short format, unsigned short bytes_per_pixel,
                                   unsigned short bits_per_component, unsigned short width, unsigned short height,
-                                  const unsigned char* data, unsigned short* result) {
-    (void)format, (void)bytes_per_pixel, (void)bits_per_component, (void)width, (void)height, (void)data;
-    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+                                  const unsigned char*, unsigned short* result) {
+    return forward(result, 0, [&](PrinterSession& s) {
+        return checkImageFormat(s, format, bytes_per_pixel, bits_per_component, width, height, result);
+    });
 }
 
 ZELUSB_API int zelusb_copies(unsigned short copies, unsigned short* result) {
-    (void)copies;
-    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+    return forward(result, 0, [&](PrinterSession& s) {
+        s.print.copies = copies;
+        setResult(result, ZELUSB_OK);
+        return 1;
+    });
 }
 
 ZELUSB_API int zelusb_startpage(unsigned short print_option, unsigned short* job_id, unsigned short* result) {
-    (void)print_option, (void)job_id;
-    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+    return forward(result, 0, [&](PrinterSession& s) { return startPage(s, print_option, job_id, result); });
 }
 
 ZELUSB_API int zelusb_endpage(unsigned short* result) {
-    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+    return forward(result, 0, [&](PrinterSession& s) { return endPage(s, result); });
 }
 
 ZELUSB_API int zelusb_write(const unsigned char* data, unsigned int* length, unsigned short* result) {
-    (void)data, (void)length;
-    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+    return forward(result, 0, [&](PrinterSession& s) { return writePage(s, data, length, result); });
 }
 
 } // extern "C"

@@ -1,12 +1,78 @@
 #include "zelusb/pipeline/image_pipeline.h"
 
+#include <new>
+
 #include "zelusb/session/allocation.h"
+#include "zelusb/session/printer_session.h"
 #include "zelusb/session/session_parts.h"
 
 namespace zel {
 
+namespace {
+
+std::shared_ptr<std::mutex> sharedColourLock() {
+    static std::mutex guard;
+    static std::weak_ptr<std::mutex> current;
+    std::lock_guard<std::mutex> hold(guard);
+    std::shared_ptr<std::mutex> lock = current.lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        current = lock;
+    }
+    return lock;
+}
+
+} // namespace
+
+ImagePipeline::ImagePipeline(PrinterSession& session)
+    : stream(session), session_(session), colourLock_(sharedColourLock()), world_(entryPoints_, *colourLock_) {}
+
+ColourWorld& ImagePipeline::world() {
+    const ColorMatchBinding& b = session_.colour;
+    entryPoints_.loaded = b.loaded;
+    entryPoints_.openProfile = b.openProfile;
+    entryPoints_.closeProfile = b.closeProfile;
+    entryPoints_.getProfileHeader = b.getProfileHeader;
+    entryPoints_.createColorWorld = b.createColorWorld;
+    entryPoints_.disposeColorWorld = b.disposeColorWorld;
+    entryPoints_.getNumsOfInPixComp = b.getNumsOfInPixComp;
+    entryPoints_.getNumsOfOutPixComp = b.getNumsOfOutPixComp;
+    entryPoints_.matchPixelMap = b.matchPixelMap;
+    return world_;
+}
+
+std::uint16_t ImagePipeline::build(const char* sourceProfile, const char* destinationProfile, int intent) {
+    ColourWorld& w = world();
+    w.setProfilePaths(sourceProfile, destinationProfile);
+    std::uint8_t block[ColourWorld::kTableBlockSize];
+    ColourWorld::fillTableBlock(block, output);
+    return w.build(3, 3, block, static_cast<std::uint16_t>(intent));
+}
+
+bool ImagePipeline::apply(std::uint8_t* rgb, std::uint32_t width, std::uint32_t height) {
+    return world().apply(rgb, width, height);
+}
+
+PageConverter* ImagePipeline::converter() {
+    if (!converter_) {
+        std::uint8_t* work = session_.workBuffer();
+        if (!work) return nullptr;
+        converter_.emplace(PageSettings{input, output, kernel, world()}, stream,
+                           std::span<std::uint8_t>(work, PrinterSession::kWorkBufferSize));
+    }
+    world();
+    return &*converter_;
+}
+
 std::shared_ptr<ImagePipeline> makeImagePipeline(PrinterSession& session) {
     return tryCreate<ImagePipeline>(session);
 }
+
+ImagePipeline& pipelineOf(PrinterSession& session) {
+    if (!session.imagePipeline) throw std::bad_alloc();
+    return *session.imagePipeline;
+}
+
+void releaseColourWorld(ImagePipeline& pipeline, bool dispose) { pipeline.world().release(dispose); }
 
 } // namespace zel

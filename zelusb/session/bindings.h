@@ -38,16 +38,6 @@ struct UsbBinding {
     bool resolveAll();
 };
 
-// What the colour-matching steps keep between calls: the current colour
-// world, the two memory blocks and the two profile file names.
-struct ColorMatchState {
-    bool worldPresent = false;
-    int world = 0;
-    void* blocks[2] = {nullptr, nullptr};
-    char profileNames[2][260] = {};
-    bool profilesSet = false;
-};
-
 struct ColorMatchBinding {
     static constexpr const char* kFileName = "libcolorxform.so";
 
@@ -66,7 +56,6 @@ struct ColorMatchBinding {
 
     platform::SharedLibrary module;
     bool loaded = false;
-    ColorMatchState state;
 
     bool resolveAll();
 };

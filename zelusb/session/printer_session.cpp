@@ -33,13 +33,6 @@ bool ensurePart(std::shared_ptr<T>& part, Maker&& make) {
 
 } // namespace
 
-std::array<std::array<std::uint8_t, 256>, 6> PrintSettings::identityTables() {
-    std::array<std::array<std::uint8_t, 256>, 6> tables{};
-    for (auto& table : tables)
-        for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i);
-    return tables;
-}
-
 PrinterSession::PrinterSession() { resetFields(); }
 
 PrinterSession::~PrinterSession() { destroyComponents(); }
@@ -54,13 +47,15 @@ void PrinterSession::resetFields() {
     maxPrinters = PrinterTable::kSize;
     printersOpened = 0;
     print = PrintSettings{};
+    pageFormat = PageFormat{};
+    cutList = CutList{};
 }
 
 bool PrinterSession::createComponents() {
     return ensure(fileAccess) && ensure(usbportLoader, usb) && ensure(imageEffectsOwner, imageFx) &&
            ensurePart(imagePipeline, [this] { return makeImagePipeline(*this); }) && ensure(modelTable) &&
            ensurePart(colourAdjustmentWorkspace, makeColourAdjustmentWorkspace) &&
-           ensurePart(colourAdjustmentTables, makeColourAdjustmentTables) && ensure(colorMatcher, colour, *fileAccess);
+           ensurePart(colourAdjustmentTables, makeColourAdjustmentTables) && ensure(colorMatcher, colour);
 }
 
 void PrinterSession::destroyComponents() {
@@ -187,8 +182,9 @@ void PrinterSession::release(bool disposeColourWorld) {
     workBufferFilled_ = false;
     packet = PacketBuffer{};
     closeAllPrinters(*this);
+    if (imagePipeline) releaseColourWorld(*imagePipeline, disposeColourWorld);
     if (colorMatcher)
-        colorMatcher->unload(disposeColourWorld);
+        colorMatcher->unload();
     else
         unloadBinding(colour);
     unloadBinding(usb);

@@ -10,6 +10,7 @@
 
 #include "platform/named_mutex.h"
 #include "zelusb/session/bindings.h"
+#include "zelusb/session/page_format.h"
 #include "zelusb/session/printer_table.h"
 #include "zelusb/session/selected_link.h"
 #include "zelusb/session/session_parts.h"
@@ -34,10 +35,6 @@ struct PrintSettings {
     std::uint8_t tag23 = 0;
     std::uint8_t tag29 = 0;
     std::uint8_t dumpFlag = 0;      // tag 99
-    std::array<int, 9> filter{0, 0, 0, 0, 100, 0, 0, 0, 0};  // sharpening, centre 100
-    std::array<std::array<std::uint8_t, 256>, 6> tables = identityTables();
-
-    static std::array<std::array<std::uint8_t, 256>, 6> identityTables();
 };
 
 // The outgoing packet of the print data stream.
@@ -100,6 +97,15 @@ public:
     std::uint16_t printersOpened = 0;
 
     PrintSettings print;
+    PageFormat pageFormat;
+    std::uint16_t pageId = 0;  // of the open page: device index x 256 + print ID
+
+    // The cut list last sent to the printer: its count byte (0xFF when the
+    // last call passed no list) and its 36 positions (0 where not given).
+    struct CutList {
+        std::uint8_t count = 0;
+        std::array<std::uint16_t, 36> positions{};
+    } cutList;
 
     // Printer locks this session's thread holds, most recent last.
     std::vector<std::shared_ptr<platform::NamedMutex>> heldPrinterLocks;

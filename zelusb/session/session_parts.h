@@ -24,4 +24,8 @@ std::shared_ptr<ColourAdjustmentTables> makeColourAdjustmentTables();
 std::shared_ptr<DownloadState> makeDownloadState(PrinterSession& session);
 std::shared_ptr<MotReader> makeMotReader();
 
+// Forgets the pipeline's colour world; `dispose` says whether the colour
+// library disposes it too (see PrinterSession::release).
+void releaseColourWorld(ImagePipeline& pipeline, bool dispose);
+
 } // namespace zel

@@ -1,0 +1,40 @@
+// The page's data stream to the printer: converted bytes are gathered in the
+// session's 4096-byte packet buffer and written to the printer's output pipe
+// whenever the packet is full, and as soon as the bytes queued for the page
+// reach the page's byte total. The stream adds no header or trailer.
+//
+// A failed write leaves the bytes the printer did not take at the front of
+// the packet buffer and reports 2600.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zelusb/pipeline/page_sink.h"
+
+namespace zel {
+
+class PrinterSession;
+
+class PrintDataStream final : public PageSink {
+public:
+    explicit PrintDataStream(PrinterSession& session) : session_(session) {}
+
+    // Empties the packet buffer and forgets the bytes queued.
+    void reset();
+    // The page's byte total (width x 3 x print length).
+    void setPageTotal(std::uint64_t total) { pageTotal_ = total; }
+
+    ResultCode send(const std::uint8_t* data, std::size_t bytes) override;
+
+    std::uint64_t queued() const { return queued_; }
+
+private:
+    bool flush();
+
+    PrinterSession& session_;
+    std::uint64_t pageTotal_ = 0;
+    std::uint64_t queued_ = 0;
+};
+
+} // namespace zel
