@@ -130,7 +130,8 @@ class PrintIdStatus : public Control {
 protected:
     Codes query(unsigned short pageId, std::array<std::uint8_t, 8>& status) {
         unsigned short code = 0xFFFF;
-        const int flag = fn<decltype(&zelusb_getPrintIDStatus)>("zelusb_getPrintIDStatus")(pageId, status.data(), &code);
+        auto f = fn<decltype(&zelusb_getPrintIDStatus)>("zelusb_getPrintIDStatus");
+        const int flag = f(pageId, status.data(), &code);
         return {flag, code};
     }
     static unsigned short stateOf(const std::array<std::uint8_t, 8>& status) {
@@ -291,12 +292,14 @@ class ToneCurves : public Control {
 protected:
     Codes setCurve(unsigned short curve, unsigned short selector, const void* data) {
         unsigned short code = 0xFFFF;
-        const int flag = fn<decltype(&zelusb_setPrinterToneCurve)>("zelusb_setPrinterToneCurve")(curve, selector, data, &code);
+        auto f = fn<decltype(&zelusb_setPrinterToneCurve)>("zelusb_setPrinterToneCurve");
+        const int flag = f(curve, selector, data, &code);
         return {flag, code};
     }
     Codes getCurve(unsigned short curve, unsigned short selector, unsigned short* buffer) {
         unsigned short code = 0xFFFF;
-        const int flag = fn<decltype(&zelusb_getPrinterToneCurve)>("zelusb_getPrinterToneCurve")(curve, selector, buffer, &code);
+        auto f = fn<decltype(&zelusb_getPrinterToneCurve)>("zelusb_getPrinterToneCurve");
+        const int flag = f(curve, selector, buffer, &code);
         return {flag, code};
     }
     static std::vector<unsigned short> curveData(int seed) {

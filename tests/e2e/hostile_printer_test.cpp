@@ -49,7 +49,8 @@ protected:
 };
 
 TEST_F(Hostile, InformationTagsStayInsideTheBuffer) {
-    const unsigned short tags[] = {0, 2, 3, 4, 5, 7, 8, 16, 26, 30, 31, 40, 50, 60, 65, 70, 75, 200, 204, 217, 400, 999};
+    const unsigned short tags[] = {0,  2,  3,  4,  5,  7,  8,   16,  26,  30,  31,
+                                   40, 50, 60, 65, 70, 75, 200, 204, 217, 400, 999};
     std::vector<unsigned> sizes;
     for (unsigned short tag : tags) {
         unsigned size = 0;
@@ -126,7 +127,8 @@ protected:
         auto buffer = std::make_unique<unsigned short[]>(ZELUSB_TONE_CURVE_SIZE / 2);
         std::memset(buffer.get(), 0xEE, ZELUSB_TONE_CURVE_SIZE);
         unsigned short code = 0xFFFF;
-        const int flag = libs->fn<decltype(zelusb_getPrinterToneCurve)>("zelusb_getPrinterToneCurve")(1, 1, buffer.get(), &code);
+        auto get = libs->fn<decltype(zelusb_getPrinterToneCurve)>("zelusb_getPrinterToneCurve");
+        const int flag = get(1, 1, buffer.get(), &code);
         out.assign(reinterpret_cast<std::uint8_t*>(buffer.get()),
                    reinterpret_cast<std::uint8_t*>(buffer.get()) + ZELUSB_TONE_CURVE_SIZE);
         return {flag, code};
