@@ -230,33 +230,66 @@ ZELUSB_API int ZELUSB_CALL zelusb_GetModelName(unsigned short *result);
 ZELUSB_API int ZELUSB_CALL zelusb_status(unsigned short *result);
 
 /* [16] Status of each printer of list (ends at 255, at most 128 entries) into
- * codes[128]. Returns 1 when at least one code is 0. A thread without a
- * session gets 1501 in every entry up to the first list entry 255. */
+ * codes[128]: the status query's code, or 2000 for an index that names no
+ * open printer. Only the entries before the first 255 are written. The
+ * thread's selection is restored afterwards (with none before, the last
+ * printer queried stays selected). Returns 1 when at least one code is 0. A
+ * thread without a session gets 1501 in every entry up to the first list
+ * entry 255. */
 ZELUSB_API int ZELUSB_CALL zelusb_statusAll(const unsigned char list[128], unsigned short codes[128]);
 
 /* [32] Status of a page (job id from zelusb_startpage; 0: printer state only)
- * into status[8]: three 16-bit values and a 16-bit state code. */
+ * into status[8]: three 16-bit values from the printer and a 16-bit state code
+ * (2300 no particular state or no such job, 2212 finished, 2200..2216 the
+ * printer's passing state, 0 otherwise), host byte order. status is left
+ * alone on failure, except that a failed printer-state read leaves 2600 in
+ * it. Results: 0, 1006 (a job of another printer, or status NULL), 1500,
+ * 2000, 2504, 2600. */
 ZELUSB_API int ZELUSB_CALL zelusb_getPrintIDStatus(unsigned short job_id, unsigned char status[8],
                                                     unsigned short *result);
 
 /* -------------------------------------------------------- device control */
 
-ZELUSB_API int ZELUSB_CALL zelusb_cancelCopies(unsigned short job_id, unsigned short *result);   /* [24] 0xFFFF: both jobs */
-ZELUSB_API int ZELUSB_CALL zelusb_WakeUpStandby(unsigned char mode, unsigned short *result);     /* [19] */
-ZELUSB_API int ZELUSB_CALL zelusb_blinkLED(unsigned short *result);                              /* [27] */
-ZELUSB_API int ZELUSB_CALL zelusb_resetPrinter(unsigned short *result);                          /* [28] */
-/* [29] list: 73 bytes (count byte, 36 unaligned 16-bit positions) or NULL. */
+/* Every function here takes the selected printer's lock (1500, 2000, 2504
+ * when it cannot) and reports a failed transfer as 2600; a printer's error
+ * answer gives its code. */
+
+/* [24] Cancel the job of job_id, or both jobs for 0xFFFF (success when at
+ * least one cancel was acknowledged). 1006 for a job of another printer; a
+ * print id in neither job record succeeds without sending anything. */
+ZELUSB_API int ZELUSB_CALL zelusb_cancelCopies(unsigned short job_id, unsigned short *result);
+/* [19] Pass mode to the printer's stand-by command (no status check). */
+ZELUSB_API int ZELUSB_CALL zelusb_WakeUpStandby(unsigned char mode, unsigned short *result);
+/* [27] Flash the LED; in stand-by (2150) or with the printer unreachable
+ * (2600) nothing is sent. */
+ZELUSB_API int ZELUSB_CALL zelusb_blinkLED(unsigned short *result);
+/* [28] Reset the printer, also in stand-by; 2600 without sending when the
+ * printer is unreachable. */
+ZELUSB_API int ZELUSB_CALL zelusb_resetPrinter(unsigned short *result);
+/* [29] list: 73 bytes (count byte, 36 unaligned 16-bit positions in host byte
+ * order) or NULL for no cut list. A count of 0 gives 1006 and sends nothing;
+ * the kept list is cleared either way. The code is the printer's, unfolded. */
 ZELUSB_API int ZELUSB_CALL zelusb_setCutList(const unsigned char *list, unsigned short *result);
-/* [30] mode 0 sends the 8929536-byte pattern; mode 2 resets it. */
+/* [30] mode 0 sends the 8929536-byte pattern (NULL pattern: 1006); mode 2
+ * resets it; any other mode is 1006 and sends nothing. */
 ZELUSB_API int ZELUSB_CALL zelusb_setLaminatePattern(unsigned short mode, const void *pattern,
                                                       unsigned short *result);
-/* [74] Send a laminate file to update target kind. */
+/* [74] Send a laminate file to update target kind. Results: 1006 without a
+ * file name, 1005 when the file cannot be opened or read, or is empty
+ * (nothing is sent for an empty file), 1000 when it does not fit in memory. */
 ZELUSB_API int ZELUSB_CALL zelusb_update_laminate(unsigned char kind, const char *file,
                                                    unsigned short *result);
-/* [25] curve 0 resets, curves 1 and 2 send 1536 bytes; selector must be 1. */
+/* [25] curve 0 resets, curves 1 and 2 send 1536 bytes from curve; selector
+ * must be 1. 1006 for another curve or selector (or curve data NULL), 2150 in
+ * stand-by. */
 ZELUSB_API int ZELUSB_CALL zelusb_setPrinterToneCurve(unsigned short curve_type, unsigned short selector,
                                                        const void *curve, unsigned short *result);
-/* [26] Read curve 1 or 2 (selector 1) into curve: at most 1536 bytes. */
+/* [26] Read curve 1 or 2 (selector 1) into curve: the size the printer
+ * announces, never more than 1536 bytes (ZELUSB_TONE_CURVE_SIZE), which the
+ * buffer must hold. A block whose count byte disagrees with its data gives
+ * 2600 with 1; a failed or empty block ends the read with 2600 and 0, the
+ * buffer holding the blocks received before. 1006 for another curve or
+ * selector, 2150 in stand-by. */
 ZELUSB_API int ZELUSB_CALL zelusb_getPrinterToneCurve(unsigned short curve_type, unsigned short selector,
                                                        unsigned short *curve, unsigned short *result);
 

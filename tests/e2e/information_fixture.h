@@ -41,14 +41,22 @@ inline constexpr Command kSetSerial{0xC0, 0x09};
 class PrinterFixture : public Zelusb {
 protected:
     void SetUp() override {
-        start(1, extraServeOptions());
+        start(printers(), extraServeOptions());
         unsigned short code = 0;
         ASSERT_EQ(open(&code), 1) << code;
         getInfo = libs->fn<decltype(zelusb_getPrinterInfo)>("zelusb_getPrinterInfo");
         setInfo = libs->fn<decltype(zelusb_setPrinterInfo)>("zelusb_setPrinterInfo");
     }
     void TearDown() override { close(); }
+    virtual int printers() const { return 1; }
     virtual std::vector<std::string> extraServeOptions() const { return {}; }
+
+    // What the emulator shows of printer p's state.
+    std::string show(int p = 0) const {
+        std::string out;
+        EXPECT_EQ(sim->ctl(p, {"show"}, &out), 0);
+        return out;
+    }
 
     // Sets the printer up through control words; fails the test when they are refused.
     void ctl(const std::vector<std::string>& words) { ASSERT_EQ(sim->ctl(0, words), 0); }
