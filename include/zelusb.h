@@ -180,12 +180,43 @@ ZELUSB_API const unsigned char *ZELUSB_CALL zelusb_selectPrinterSN(const unsigne
 /* ------------------------------------------------------- printer information */
 
 /* [9] Read printer information by tag. length: in, the room in buffer; out,
- * the bytes returned. A NULL buffer asks for the tag's size. No result code;
+ * the bytes returned. A NULL buffer asks for the tag's size (the status query
+ * still runs first). Never writes more than *length bytes.
+ *
+ * Tags and their sizes: 0 media list (103), 2 USB ids and model name (23),
+ * 3 firmware records (153), 4 counters (32), 5 counters (40), 7 error
+ * category and detail (2), 8 mode code (1), 16 print-job records (18),
+ * 26 serial number stored at listing (8), 30/65/70/75 parameters 80/63/62/84
+ * (1), 31 status byte 76 (1), 40 self-diagnosis results (10), 50 error log
+ * (61), 60 status byte 70 (6), 200..217 parameters (4), 400 extension
+ * counters (44), 999 the printer's serial number (8).
+ *
+ * Copy rules: most tags copy min(*length, size) bytes and set *length to that
+ * count. Tags 30, 40, 65, 70 and 75 copy min(*length, bytes received) (10 for
+ * tag 40) and leave *length as it came. Tags 4 and 5 with *length of 28 or
+ * less do not ask for the extension counters.
+ *
+ * Returns 1, or 0 with *length 0: unknown tag, the status query reports 2000
+ * or a communication error, or an exchange failed (tags 3 and 50 may then
+ * have written the records read before the failure). When the printer's lock
+ * cannot be taken, returns 0 and leaves *length untouched. No result code;
  * returns 0 when the thread has no session. */
 ZELUSB_API int ZELUSB_CALL zelusb_getPrinterInfo(unsigned short tag, void *buffer,
                                                   unsigned int *length);
 
-/* [21] Write printer information or a page setting by tag. */
+/* [21] Write printer information or a page setting by tag; data points to a
+ * value of the tag's width, in host byte order. *length is read by tags 0 and
+ * 26 only.
+ *   0   page format: a 10-byte media request (code, width, height, -, layout
+ *       mode) that must equal an entry of the media list (tag 0), which reports
+ *       panel media by their panel height; *length at least 10.
+ *   20  16 bits, 21/23/29/99 8 bits: kept for the next pages, nothing sent.
+ *   26  8 bytes, *length exactly 8: the printer's serial number.
+ *   30, 65, 70, 75: 8 bits; 200..217: 16 bits unsigned, 8 bits signed or 32
+ *       bits as the parameter has it; 301: 16 bits, 0 or 1.
+ * Results: 0, 1006 (bad length or value, NULL data, unknown tag; nothing is
+ * sent), 2301 (no such medium, or the media list cannot be read), 1500, 2000,
+ * 2504 (printer lock), the printer's answer codes, 2600. */
 ZELUSB_API int ZELUSB_CALL zelusb_setPrinterInfo(unsigned short tag, const void *data,
                                                   unsigned int *length, unsigned short *result);
 

@@ -70,13 +70,17 @@ public:
     }
     // The printer answers the next command the host sends (within 5 s), as
     // a printer does: after the command, never before it.
-    void answerNextCommand(const Bytes& bytes) {
+    void answerNextCommand(const Bytes& bytes) { answerNextCommands({bytes}); }
+    // The printer answers the next commands, one answer each, in order.
+    void answerNextCommands(std::vector<Bytes> answers) {
         joinResponder();
-        responder_ = std::thread([this, bytes] {
-            pollfd p{printer_, POLLIN, 0};
-            if (poll(&p, 1, 5000) != 1) return;
-            heard_.push_back(take());
-            answer(bytes);
+        responder_ = std::thread([this, answers = std::move(answers)] {
+            for (const Bytes& bytes : answers) {
+                pollfd p{printer_, POLLIN, 0};
+                if (poll(&p, 1, 5000) != 1) return;
+                heard_.push_back(take());
+                answer(bytes);
+            }
         });
     }
     // The next transfer the host wrote, or nothing.

@@ -1,5 +1,6 @@
 // Printer-information exports.
 #include "zelusb/api/export_frame.h"
+#include "zelusb/operations/printer_information.h"
 #include "zelusb/protocol/model_table.h"
 #include "zelusb/session/printer_session.h"
 
@@ -8,15 +9,15 @@ using namespace zel;
 extern "C" {
 
 ZELUSB_API int zelusb_getPrinterInfo(unsigned short tag, void* buffer, unsigned int* length) {
-    (void)tag, (void)buffer, (void)length;
     // No result code: a thread without a session just gets 0.
-    return forward(nullptr, 0, [&](PrinterSession&) { return unavailable(nullptr); });
+    return forward(nullptr, 0,
+                   [&](PrinterSession& session) { return getPrinterInfo(session, tag, buffer, length) ? 1 : 0; });
 }
 
 ZELUSB_API int zelusb_setPrinterInfo(unsigned short tag, const void* data, unsigned int* length,
                                      unsigned short* result) {
-    (void)tag, (void)data, (void)length;
-    return forward(result, 0, [&](PrinterSession&) { return unavailable(result); });
+    return forward(result, 0,
+                   [&](PrinterSession& session) { return setPrinterInfo(session, tag, data, length, result) ? 1 : 0; });
 }
 
 ZELUSB_API int zelusb_GetModelName(unsigned short* result) {

@@ -54,6 +54,8 @@ void PrinterSession::resetFields() {
     maxPrinters = PrinterTable::kSize;
     printersOpened = 0;
     print = PrintSettings{};
+    pageFormat = PageFormat{};
+    cutList = CutList{};
 }
 
 bool PrinterSession::createComponents() {

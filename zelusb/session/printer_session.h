@@ -10,6 +10,7 @@
 
 #include "platform/named_mutex.h"
 #include "zelusb/session/bindings.h"
+#include "zelusb/session/page_format.h"
 #include "zelusb/session/printer_table.h"
 #include "zelusb/session/selected_link.h"
 #include "zelusb/session/session_parts.h"
@@ -100,6 +101,14 @@ public:
     std::uint16_t printersOpened = 0;
 
     PrintSettings print;
+    PageFormat pageFormat;
+
+    // The cut list last sent to the printer: its count byte (0xFF when the
+    // last call passed no list) and its 36 positions (0 where not given).
+    struct CutList {
+        std::uint8_t count = 0;
+        std::array<std::uint16_t, 36> positions{};
+    } cutList;
 
     // Printer locks this session's thread holds, most recent last.
     std::vector<std::shared_ptr<platform::NamedMutex>> heldPrinterLocks;
