@@ -143,6 +143,14 @@ TEST_F(FwtoolE2e, VersionCheckOfTwoPrintersWithTheDspBlock) {
     EXPECT_EQ(captures(0), "no captures\n");
 }
 
+// A DEFAULT file that cannot be opened ends the program at start, also when
+// only the versions are checked.
+TEST_F(FwtoolE2e, UnreadableDefaultFileEndsAtStart) {
+    start(1);
+    file("check.ini", "[ONLY_VER_CHECK]\nONLY_VER_CHECK=1\n[DEFAULT]\nFILEPATH=missing.bin\n");
+    EXPECT_EQ(run("check.ini"), head() + "File Data Open Error \n DEFAULT program file size error.\n");
+}
+
 // MAIN with reset: sent as kind 0x12, then the status is polled until the
 // printer stops reporting 2107.
 TEST_F(FwtoolE2e, MainWithResetPollsUntilThePrinterIsBack) {
