@@ -327,7 +327,8 @@ ZELUSB_API int ZELUSB_CALL zelusb_startDlMode(unsigned char mode, unsigned char 
 /* [52] End download mode: nothing is sent. */
 ZELUSB_API int ZELUSB_CALL zelusb_endDlMode(unsigned short *result);
 /* [53] Send *count more bytes of the image (continuing where the previous call
- * stopped) in chunks of at most 4096 bytes; *count becomes the bytes sent. */
+ * stopped) in chunks of at most 4096 bytes; *count becomes the bytes sent.
+ * A negative count: 1006, nothing sent. */
 ZELUSB_API int ZELUSB_CALL zelusb_continue(const void *image, int *count, unsigned short *result);
 /* [54] Build a firmware image from an S-record file; release it with
  * zelusb_disposMotFile. Writes the image size, byte sum, low and high address

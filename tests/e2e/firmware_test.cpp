@@ -245,6 +245,12 @@ TEST_F(Firmware, DownloadModeFailures) {
     EXPECT_EQ(code, 1006);
     EXPECT_TRUE(sentSinceOpen().empty());
 
+    int count = -1;
+    const Bytes image(10);
+    EXPECT_EQ(cont(image.data(), &count, &code), 0);
+    EXPECT_EQ(code, 1006);
+    EXPECT_TRUE(sentSinceOpen().empty());
+
     ASSERT_EQ(sim->ctl(0, {"errorclass", "1", "0x01"}), 0);
     EXPECT_EQ(startDl(0, 0, 100, &code), 0);
     EXPECT_EQ(code, 3200);

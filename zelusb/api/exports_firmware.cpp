@@ -45,7 +45,8 @@ ZELUSB_API int zelusb_endDlMode(unsigned short* result) {
 ZELUSB_API int zelusb_continue(const void* image, int* count, unsigned short* result) {
     return forward(result, 0, [&](PrinterSession& session) {
         return onDownloadState(session, result, [&](DownloadState& state) {
-            if (!count || (!image && *count != 0)) {
+            // A negative count would read far past the caller's image.
+            if (!count || *count < 0 || (!image && *count != 0)) {
                 setResult(result, ZELUSB_E_PARAMETER);
                 return false;
             }
