@@ -345,20 +345,32 @@ ZELUSB_API int ZELUSB_CALL zelusb_color_adjustmentEx(const char *settings_file, 
 
 /* ------------------------------------------------------------- firmware */
 
-/* [35] Send a firmware file of the given kind. */
+/* [35] Send a firmware file under the printer lock. kind bits 0-3: 1 USB
+ * controller (exactly 49,152 bytes, first byte 0xC2), 2 MAIN (more than 20
+ * bytes), 3 DSP (at least 61,339 bytes), 4 TABLE (more than 20 bytes), any
+ * other value is the update target itself; bit 4: reset flag. */
 ZELUSB_API int ZELUSB_CALL zelusb_updateFirmware(unsigned char kind, const char *file, unsigned short *result);
-/* [51] */
-ZELUSB_API int ZELUSB_CALL zelusb_startDlMode(unsigned char arg1, unsigned char arg2, int arg3,
+/* [51] Start download mode on the selected printer: modes 0, 1, 2 announce
+ * `length` bytes with an Update Command (target = mode, reset flag = option),
+ * mode 6 with a USB firmware download command (low 16 bits of length); any
+ * other mode: 1006. 3200 when the start fails. The download functions need
+ * a session opened with zelusb_openDownload (otherwise 1006). */
+ZELUSB_API int ZELUSB_CALL zelusb_startDlMode(unsigned char mode, unsigned char option, int length,
                                                unsigned short *result);
-/* [52] */
+/* [52] End download mode: nothing is sent. */
 ZELUSB_API int ZELUSB_CALL zelusb_endDlMode(unsigned short *result);
-/* [53] */
-ZELUSB_API int ZELUSB_CALL zelusb_continue(const void *data, int *length, unsigned short *result);
+/* [53] Send *count more bytes of the image (continuing where the previous call
+ * stopped) in chunks of at most 4096 bytes; *count becomes the bytes sent.
+ * A negative count: 1006, nothing sent. */
+ZELUSB_API int ZELUSB_CALL zelusb_continue(const void *image, int *count, unsigned short *result);
 /* [54] Build a firmware image from an S-record file; release it with
- * zelusb_disposMotFile. NULL on failure or without a session. */
-ZELUSB_API unsigned char *ZELUSB_CALL zelusb_newMotFile(const char *file, int *out1, int *out2, int *out3,
-                                                        int *out4, unsigned short *result);
-/* [55] No session: nothing happens. */
+ * zelusb_disposMotFile. Writes the image size, byte sum, low and high address
+ * (size and sum 0 on failure). NULL on failure, without a session, or in a
+ * session not opened with zelusb_openDownload (1006). */
+ZELUSB_API unsigned char *ZELUSB_CALL zelusb_newMotFile(const char *file, int *size, int *sum, int *low,
+                                                        int *high, unsigned short *result);
+/* [55] Release an image of zelusb_newMotFile; NULL or no session: nothing
+ * happens. */
 ZELUSB_API void ZELUSB_CALL zelusb_disposMotFile(unsigned char *image);
 
 /* ----------------------------------------------------------- maintenance */

@@ -13,10 +13,11 @@ std::string detected(int printers, bool versionCheckOnly) {
            (versionCheckOnly ? "Start frimware version checking ...\n" : "Start downloading...\n");
 }
 
-std::string printerHeading(int printer) {
-    return "\nNo" + std::to_string(printer + 1) + ".  Printer S/N = [SN00000" + std::to_string(printer + 1) +
-           "] \n\n";
+std::string printerHeading(int printer, const std::string& serial) {
+    return "\nNo" + std::to_string(printer + 1) + ".  Printer S/N = [" + serial + "] \n\n";
 }
+
+std::string printerHeading(int printer) { return printerHeading(printer, "SN00000" + std::to_string(printer + 1)); }
 
 std::string finished(int blanks) { return "Finished." + std::string(blanks, ' ') + "\n"; }
 
@@ -31,19 +32,23 @@ std::string pollingLine(int frame) {
 }
 
 namespace {
-std::string block(const std::string& heading, const std::string& name, const std::string& type,
-                  const std::string& date, const std::string& version) {
-    return heading + "Program Name  = " + name + "\nProgram Type  = " + type + "\nCreate Date   = " + date +
-           "\nVersion       = " + version + " \n";
+std::string block(const std::string& heading, const FirmwareText& f) {
+    return heading + "Program Name  = " + f.name + "\nProgram Type  = " + f.type + "\nCreate Date   = " + f.date +
+           "\nVersion       = " + f.version + " \n";
 }
 } // namespace
 
+std::string firmware(const FirmwareText& boot, const FirmwareText& main, const FirmwareText& table, bool withDsp) {
+    return "verifying the information on the upgraded firmware.\n\n" + block("--- MAIN BOOT---\n", boot) +
+           block("\n----- MAIN -----\n", main) +
+           (withDsp ? block("\n----- DSP -----\n", {"", "", "", "00.00"}) : "") +
+           block("\n----- TABLE -----\n", table);
+}
+
 std::string firmware(bool withDsp) {
-    return "verifying the information on the upgraded firmware.\n\n" +
-           block("--- MAIN BOOT---\n", "BOOT0001", "ZEL-M7 BOOT", "2026/01/15", "01.02") +
-           block("\n----- MAIN -----\n", "MAIN0001", "ZEL-M7 MAIN PROG", "2026/03/01", "02.10") +
-           (withDsp ? block("\n----- DSP -----\n", "", "", "", "00.00") : "") +
-           block("\n----- TABLE -----\n", "TBL00001", "ZEL-M7 TABLE", "2026/03/02", "03.A5");
+    return firmware({"BOOT0001", "ZEL-M7 BOOT", "2026/01/15", "01.02"},
+                    {"MAIN0001", "ZEL-M7 MAIN PROG", "2026/03/01", "02.10"},
+                    {"TBL00001", "ZEL-M7 TABLE", "2026/03/02", "03.A5"}, withDsp);
 }
 
 } // namespace fwtool::test

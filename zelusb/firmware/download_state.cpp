@@ -1,0 +1,86 @@
+#include "zelusb/firmware/download_state.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "zelusb.h"
+#include "zelusb/protocol/command_packets.h"
+#include "zelusb/protocol/command_writer.h"
+#include "zelusb/protocol/response_reader.h"
+#include "zelusb/result_code.h"
+#include "zelusb/session/printer_session.h"
+
+namespace zel {
+
+namespace {
+
+constexpr auto kStartPause = std::chrono::milliseconds(300);
+
+// The link of the selected printer when it is a recognised one (a model code
+// with a vendor id); otherwise 2000.
+LinkRef recognisedLink(PrinterSession& session, std::uint16_t* result) {
+    LinkRef link = session.selectedPrinter != PrinterSession::kNoPrinter ? session.link.get() : nullptr;
+    if (!link || (link->modelCode() >> 16) == 0) {
+        setResult(result, ZELUSB_E_NOT_RECOGNISED);
+        return nullptr;
+    }
+    return link;
+}
+
+} // namespace
+
+bool DownloadState::start(std::uint8_t mode, std::uint8_t option, std::uint32_t length, std::uint16_t* result) {
+    bytesSent_ = 0;
+    LinkRef link = recognisedLink(session_, result);
+    if (!link) return false;
+    mode_ = 0;
+    packets::Packet command;
+    if (mode <= 2) {
+        command = packets::update(mode, 0, option, length);
+    } else if (mode == 6) {
+        command = packets::usbFirmwareDownload(1, 0x4000, static_cast<std::uint16_t>(length));
+    } else {
+        setResult(result, ZELUSB_E_PARAMETER);
+        return false;
+    }
+    std::uint16_t code = 0;
+    if (!CommandWriter(link).send(command, &code) || !ResponseReader(link).readAck(&code)) {
+        setResult(result, ZELUSB_E_DOWNLOAD_START);
+        return false;
+    }
+    mode_ = mode;
+    std::this_thread::sleep_for(kStartPause);
+    setResult(result, ZELUSB_OK);
+    return true;
+}
+
+bool DownloadState::send(const std::uint8_t* image, std::uint32_t* count, std::uint16_t* result) {
+    LinkRef link = recognisedLink(session_, result);
+    if (!link) return false;
+    std::uint32_t remaining = *count;
+    *count = 0;
+    CommandWriter writer(link);
+    while (remaining > 0) {
+        const std::uint32_t chunk = std::min<std::uint32_t>(CommandWriter::kPieceSize, remaining);
+        std::uint32_t written = 0;
+        std::uint16_t code = 0;
+        if (!writer.writeDirect(image + bytesSent_, chunk, &written, &code) || written == 0) {
+            setResult(result, ZELUSB_E_USB);
+            return false;
+        }
+        *count += chunk;
+        bytesSent_ += chunk;
+        remaining -= chunk;
+    }
+    setResult(result, ZELUSB_OK);
+    return true;
+}
+
+bool DownloadState::end(std::uint16_t* result) {
+    if (!recognisedLink(session_, result)) return false;
+    setResult(result, ZELUSB_OK);
+    return true;
+}
+
+} // namespace zel
