@@ -347,3 +347,38 @@ TEST_F(Printing, UnpluggingMidPageEndsTheWriteWith2600) {
 }
 
 } // namespace
+
+// The settings stored through printer-information tags 20, 21, 23 and 29
+// travel in every following Print Command, beside the page option.
+TEST_F(Printing, StoredSettingsTravelInThePrintCommand) {
+    startPrinting();
+    const Medium small{'A', 64, 16, 0};
+    addMedium(0, small, small.height);
+    selectMedium(small);
+    const unsigned short tag20 = 0x0107;
+    const unsigned char tag21 = 1, tag23 = 0x33, tag29 = 1;
+    const struct {
+        unsigned short tag;
+        const void* value;
+    } settings[] = {{20, &tag20}, {21, &tag21}, {23, &tag23}, {29, &tag29}};
+    for (const auto& s : settings) {
+        unsigned int length = 0;
+        unsigned short code = 0xFFFF;
+        ASSERT_EQ(setInfo(s.tag, s.value, &length, &code), 1) << s.tag;
+        EXPECT_EQ(code, 0) << s.tag;
+    }
+    unsigned short id = 0, code = 0xFFFF;
+    ASSERT_EQ(startpage(2, &id, &code), 1) << code;
+    writeAll(pattern(std::size_t{small.width} * 3 * small.height, 3));
+    closePage();
+
+    std::vector<Bytes> printCommands;
+    for (const auto& t : sim->transfers(0, true))
+        if (t.size() >= 22 && t[0] == 0x01 && t[1] == 0x40) printCommands.push_back(t);
+    ASSERT_EQ(printCommands.size(), 1u);
+    const Bytes& p = printCommands[0];
+    EXPECT_EQ(p[12], tag23);
+    EXPECT_EQ(p[19], 0x07);  // the low byte of tag 20
+    EXPECT_EQ(p[20], 0x80 | 0x10 | 2);  // tag 29 in bit 7, tag 21 in bit 4, the page option below
+    close();
+}
