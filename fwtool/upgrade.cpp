@@ -186,10 +186,9 @@ Upgrade::Selection Upgrade::openAndSelect(int printer) {
 void Upgrade::countdown(int waitMs) {
     constexpr std::int64_t kTickMs = 500;
     const std::uint64_t start = clock_.nowMs();
-    unsigned remaining = 0;
     for (std::int64_t tick = 0;; ++tick) {
         const std::int64_t elapsed = tick * kTickMs;
-        remaining = static_cast<unsigned>(waitMs - elapsed) / 1000;
+        const unsigned remaining = static_cast<unsigned>(waitMs - elapsed) / 1000;
         if (elapsed > waitMs) break;
         print("Waiting for the printer to finish rewriting firmware.  ");
         print("Remaining %d sec.  \r", remaining);
