@@ -1,5 +1,6 @@
 #include "fwtool/upgrade.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -177,19 +178,24 @@ Upgrade::Selection Upgrade::openAndSelect(int printer) {
     return Selection::Selected;
 }
 
-// Counts down the seconds of waitMs, rewriting one line about every half
-// second; the last line shown reads 0 seconds.
+// Counts down the seconds of waitMs, rewriting one line every half second;
+// the last line shown reads 0 seconds. The time a line shows is that of its
+// half-second tick, not the clock read after the pause: a pause that runs a
+// few milliseconds long must not hide a value. Each pause ends at the next
+// tick counted from the start, so overshoot does not add up either.
 void Upgrade::countdown(int waitMs) {
+    constexpr std::int64_t kTickMs = 500;
     const std::uint64_t start = clock_.nowMs();
-    unsigned remaining = 0;
-    do {
-        const std::int64_t elapsed = static_cast<std::int64_t>(clock_.nowMs() - start);
-        remaining = static_cast<unsigned>(waitMs - elapsed) / 1000;
+    for (std::int64_t tick = 0;; ++tick) {
+        const std::int64_t elapsed = tick * kTickMs;
+        const unsigned remaining = static_cast<unsigned>(waitMs - elapsed) / 1000;
         if (elapsed > waitMs) break;
         print("Waiting for the printer to finish rewriting firmware.  ");
         print("Remaining %d sec.  \r", remaining);
-        clock_.sleepMs(500);
-    } while (remaining > 0);
+        const std::int64_t late = static_cast<std::int64_t>(clock_.nowMs() - start) - elapsed;
+        clock_.sleepMs(static_cast<std::uint32_t>(std::clamp<std::int64_t>(kTickMs - late, 0, kTickMs)));
+        if (remaining == 0) break;
+    }
 }
 
 // After a download with reset: asks for the status every half second until

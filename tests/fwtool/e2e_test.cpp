@@ -2,7 +2,6 @@
 // text for each kind of settings file, and what reached the printers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ctime>
 #include <regex>
 #include <filesystem>
@@ -77,17 +76,6 @@ Folded fold(const std::string& output) {
     }
     f.text += output.substr(end);
     return f;
-}
-
-// A countdown of 2500 ms: lines about every half second from 2 down to 0
-// (2, 2, 1, 1, 0 when each pause lasts exactly 500 ms; a pause that
-// overshoots can hide one of the repeated values).
-void expectCountdownFrom2(const std::vector<int>& seconds) {
-    ASSERT_GE(seconds.size(), 3u);
-    EXPECT_LE(seconds.size(), 5u);
-    EXPECT_EQ(seconds.front(), 2);
-    EXPECT_EQ(seconds.back(), 0);
-    EXPECT_TRUE(std::is_sorted(seconds.rbegin(), seconds.rend()));
 }
 
 // fwtool installed in <tmp>/bin, the libraries in the current directory
@@ -189,7 +177,9 @@ TEST_F(FwtoolE2e, CountdownsAndTheDefaultFile) {
                             "Downloading DEFAULT file... [default.bin]\n" + finished(51) +
                             "[countdown]\n\nCompleted firmware upgrade.\n" + firmware(kUsb, main, kDsp, false) + "\n");
     ASSERT_EQ(out.countdowns.size(), 2u);
-    for (const auto& seconds : out.countdowns) expectCountdownFrom2(seconds);
+    // A countdown of 2500 ms shows the value of each half-second tick, however
+    // long the real pauses run.
+    for (const auto& seconds : out.countdowns) EXPECT_EQ(seconds, (std::vector<int>{2, 2, 1, 1, 0}));
     const std::string sent = captures(0);
     EXPECT_NE(sent.find("update 1 main: 21 of 21 bytes"), std::string::npos) << sent;
     EXPECT_NE(sent.find("target 1, sub-target 0, reset 0"), std::string::npos) << sent;

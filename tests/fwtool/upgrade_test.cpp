@@ -1,6 +1,7 @@
 // The upgrade's console text and library calls for each case of a settings
 // file and of printer answers, against a scripted libzelusb.so and a clock
-// that advances exactly by the time slept.
+// that advances by the time slept (plus an overshoot, zero unless a case
+// sets one, like a real pause that runs long).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,8 +20,9 @@ namespace {
 class SimulatedClock : public Clock {
 public:
     std::uint64_t nowMs() override { return now; }
-    void sleepMs(std::uint32_t ms) override { now += ms; }
+    void sleepMs(std::uint32_t ms) override { now += ms + overshoot; }
     std::uint64_t now = 1000;
+    std::uint32_t overshoot = 0;
 };
 
 // The scripted library, bound once for all cases like the tool binds it.
@@ -187,6 +189,22 @@ TEST_F(UpgradeTest, Countdown2500ShowsTwoTwoOneOneZero) {
         << text;
     EXPECT_EQ(clock.now, 1000u + 2500);
     EXPECT_NE(calls().find("updateFirmware 0x02 main.bin"), std::string::npos);
+}
+
+// Pauses that run long still show every half-second value, and the
+// overshoot does not add up over the pauses.
+TEST_F(UpgradeTest, CountdownKeepsItsValuesWhenPausesOvershoot) {
+    for (const std::uint32_t overshoot : {1u, 3u, 40u, 499u}) {
+        SCOPED_TRACE(overshoot);
+        clock.now = 1000;
+        clock.overshoot = overshoot;
+        const std::string text = run("[MAIN]\nFILEPATH=main.bin\n[TIME]\nMAIN_WAIT_TIME=2500\n", "");
+        EXPECT_NE(text.find(finished(50) + countdownLine(2) + countdownLine(2) + countdownLine(1) +
+                            countdownLine(1) + countdownLine(0) + "\n\nNo table downloadFile...\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(clock.now, 1000u + 2500 + overshoot);
+    }
 }
 
 TEST_F(UpgradeTest, DspBlockShowsEmptyTextsAndVersion0000) {
