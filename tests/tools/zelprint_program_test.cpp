@@ -1,11 +1,8 @@
 // zelprint as a user meets it, against the emulator: listing and status, and
 // the mistakes of a new user (wrong file, unsupported image, wrong media,
 // unknown or unplugged printer, busy printer), each one line on standard
-// error with a non-zero exit status, nothing hanging.
-//
-// The cases named DISABLED_ print sheets; they need the library's printing
-// exports (media selection, image format, colour settings, page calls),
-// which answer 2504 in this build.
+// error with a non-zero exit status, nothing hanging; and sheets printed
+// whole, checked against the pages the emulator captured.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -163,7 +160,7 @@ TEST_F(ZelprintProgram, APrinterHeldByAnotherProgramDoesNotHangIt) {
     ASSERT_TRUE(holder.waitForLine("closed", 5000));
 }
 
-// --- printing: needs the library's printing exports ----------------------
+// --- printing ---------------------------------------------------------------
 
 using zelprint::RgbImage;
 
@@ -190,7 +187,7 @@ std::vector<std::filesystem::path> capturedPages(const std::filesystem::path& di
     return pages;
 }
 
-TEST_F(ZelprintProgram, DISABLED_PrintsOneImageExactlyAsGiven) {
+TEST_F(ZelprintProgram, PrintsOneImageExactlyAsGiven) {
     const RgbImage image = pattern(1844, 1240, 7);
     save(image, files_ / "page.png");
     const Outcome run = zelprint({"--media", "A", "--wait", "--wait-limit", "30", (files_ / "page.png").string()});
@@ -201,7 +198,7 @@ TEST_F(ZelprintProgram, DISABLED_PrintsOneImageExactlyAsGiven) {
     EXPECT_EQ(zelprint::loadImage(pages[0]).pixels, image.pixels);
 }
 
-TEST_F(ZelprintProgram, DISABLED_PrintsTwoPanelsFirstImageOnTop) {
+TEST_F(ZelprintProgram, PrintsTwoPanelsFirstImageOnTop) {
     const RgbImage top = pattern(1844, 1236, 10), bottom = pattern(1844, 1236, 200);
     save(top, files_ / "top.png");
     save(bottom, files_ / "bottom.png");
@@ -215,7 +212,7 @@ TEST_F(ZelprintProgram, DISABLED_PrintsTwoPanelsFirstImageOnTop) {
     EXPECT_TRUE(std::equal(bottom.pixels.begin(), bottom.pixels.end(), sheet.at(0, 1236 + 22)));
 }
 
-TEST_F(ZelprintProgram, DISABLED_ScaledPhotoWithColourMatchingAndSharpening) {
+TEST_F(ZelprintProgram, ScaledPhotoWithColourMatchingAndSharpening) {
     save(pattern(1920, 1080, 3), files_ / "photo.png");
     const std::string srgb = "/usr/share/color/icc/colord/sRGB.icc";
     const Outcome run = zelprint({"--icc", srgb, srgb, "--sharpen", "normal", "--gamma", "1.0", "--order", "bgr",
@@ -225,7 +222,7 @@ TEST_F(ZelprintProgram, DISABLED_ScaledPhotoWithColourMatchingAndSharpening) {
     EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
 }
 
-TEST_F(ZelprintProgram, DISABLED_WrongMediaAndBusyPrinterGiveOneLine) {
+TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     save(pattern(1844, 1240, 1), files_ / "page.png");
     Outcome run = zelprint({"--media", "Z", (files_ / "page.png").string()});
     EXPECT_EQ(run.status, 1);
@@ -234,9 +231,14 @@ TEST_F(ZelprintProgram, DISABLED_WrongMediaAndBusyPrinterGiveOneLine) {
     EXPECT_EQ(lines(run.output), 1u);
     run = zelprint({"--media", "0", (files_ / "page.png").string()});
     EXPECT_EQ(run.output, "zelprint: medium 0 1844x1236 (2 panels) takes 2 images, 1 given\n");
+    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
+}
 
+// Disabled: libzelusb's zelusb_startpage fails on a busy printer with result 0 instead of 2100.
+TEST_F(ZelprintProgram, DISABLED_BusyPrinterGivesOneLine) {
+    save(pattern(1844, 1240, 1), files_ / "page.png");
     ASSERT_EQ(sim_.ctl(0, {"busy", "on"}), 0);
-    run = zelprint({(files_ / "page.png").string()});
+    const Outcome run = zelprint({(files_ / "page.png").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "zelprint: cannot start the page: 2100 ZELUSB_BUSY: the printer is busy\n");
     EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());

@@ -158,6 +158,7 @@ unsigned short printSheet(const Options& options, const Medium& medium, const st
 
 void waitUntilPrinted(unsigned short pageId, unsigned limitSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    bool seen = false;  // the printer has reported the sheet in a state of its own
     for (;;) {
         unsigned char status[ZELUSB_PRINT_ID_STATUS_SIZE] = {};
         unsigned short code = 0;
@@ -165,10 +166,12 @@ void waitUntilPrinted(unsigned short pageId, unsigned limitSeconds) {
         unsigned short state = 0;
         std::memcpy(&state, status + 6, sizeof state);
         if (state == kPageDone) return;
-        // "No particular state": the page was cancelled or the printer lost
-        // it; never reported as printed.
-        if (state == ZELUSB_JOB_NO_STATE)
+        // "No particular state" is also what a sheet still waiting for its
+        // turn reports; only once the sheet has been seen does it mean the
+        // page was cancelled or the printer lost it (never reported as printed).
+        if (state == ZELUSB_JOB_NO_STATE && seen)
             throw Failure("the printer no longer reports sheet " + std::to_string(pageId) + " (cancelled or lost)");
+        seen = seen || state != ZELUSB_JOB_NO_STATE;
         if ((state >= ZELUSB_E_PRINTER_FIRST && state <= ZELUSB_E_PRINTER_LAST) || state >= 3000 ||
             state == ZELUSB_E_USB || state == ZELUSB_E_UNDEFINED)
             throw Failure(failedCall("the printer stopped", state));
