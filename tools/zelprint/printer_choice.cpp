@@ -4,14 +4,14 @@
 
 namespace zelprint {
 
-const ListedPrinter* findPrinter(const std::vector<ListedPrinter>& printers, const std::string& spec) {
+const ListedPrinter* findPrinter(const std::vector<ListedPrinter>& printers, const std::string& wanted) {
     if (printers.empty()) return nullptr;
-    if (spec.empty()) return &printers.front();
+    if (wanted.empty()) return &printers.front();
     for (const ListedPrinter& p : printers)
-        if (p.serial == spec) return &p;
-    if (spec.size() > 3 || !std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (p.serial == wanted) return &p;
+    if (wanted.size() > 3 || !std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return nullptr;
-    const std::size_t position = std::stoul(spec);
+    const std::size_t position = std::stoul(wanted);
     return position < printers.size() ? &printers[position] : nullptr;
 }
 

@@ -12,8 +12,8 @@ struct ListedPrinter {
     std::string serial;
 };
 
-// The chosen printer, or null; an empty spec chooses the first.
-const ListedPrinter* findPrinter(const std::vector<ListedPrinter>& printers, const std::string& spec);
+// The chosen printer, or null; an empty choice chooses the first.
+const ListedPrinter* findPrinter(const std::vector<ListedPrinter>& printers, const std::string& wanted);
 
 // "00000001, 00000002" (for messages).
 std::string serialList(const std::vector<ListedPrinter>& printers);

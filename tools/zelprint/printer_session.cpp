@@ -47,11 +47,11 @@ PrinterSession::PrinterSession() {
 
 PrinterSession::~PrinterSession() { zelusb_close(); }
 
-const ListedPrinter& PrinterSession::select(const std::string& spec) {
-    const ListedPrinter* printer = findPrinter(printers_, spec);
+const ListedPrinter& PrinterSession::select(const std::string& wanted) {
+    const ListedPrinter* printer = findPrinter(printers_, wanted);
     if (!printer) {
         if (printers_.empty()) throw Failure("no printer is attached");
-        throw Failure("no printer \"" + spec + "\": give a serial number or a position from 0 to " +
+        throw Failure("no printer \"" + wanted + "\": give a serial number or a position from 0 to " +
                       std::to_string(printers_.size() - 1) + " (attached: " + serialList(printers_) + ")");
     }
     select(*printer);

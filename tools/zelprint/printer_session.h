@@ -31,7 +31,7 @@ public:
 
     const std::vector<ListedPrinter>& printers() const { return printers_; }
     // Selects the printer --printer names; Failure when there is none.
-    const ListedPrinter& select(const std::string& spec);
+    const ListedPrinter& select(const std::string& wanted);
     void select(const ListedPrinter& printer);
 
     // The selected printer's state: 0 ready, else the code of its condition.
