@@ -58,11 +58,4 @@ void forwardQuiet(Op&& op) noexcept {
     }
 }
 
-// The session operation behind an export that this build does not carry yet:
-// it fails with 2504 and touches nothing.
-inline int unavailable(unsigned short* result) {
-    setResult(result, ZELUSB_E_UNDEFINED);
-    return 0;
-}
-
 } // namespace zel
