@@ -33,7 +33,7 @@ protected:
         ZEL_BIND(SendCommand);
         ZEL_BIND(SendRawData);
 #undef ZEL_BIND
-        mark = sim->settledTraffic().size();
+        markTraffic();
     }
     void TearDown() override {
         unsetenv("ZELUSB_IO_TIMEOUT_MS");
@@ -42,17 +42,6 @@ protected:
 
     void ctl(const std::vector<std::string>& words) { ASSERT_EQ(sim->ctl(0, words), 0); }
 
-    // The host-to-printer transfers since SetUp (or the last call).
-    std::vector<Bytes> sent() {
-        const auto all = sim->settledTraffic();
-        std::vector<Bytes> out;
-        for (std::size_t i = mark; i < all.size(); ++i)
-            if (all[i].out) out.push_back(all[i].bytes);
-        mark = all.size();
-        return out;
-    }
-
-    std::size_t mark = 0;
     decltype(&zelusb_setParameter) setParameter = nullptr;
     decltype(&zelusb_getParameter) getParameter = nullptr;
     decltype(&zelusb_getEEPROM) getEEPROM = nullptr;

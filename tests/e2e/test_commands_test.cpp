@@ -20,7 +20,7 @@ public:
         unsigned short code = 0;
         ASSERT_EQ(open(&code), 1);
         setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);  // read at every transfer: for the silent printer
-        mark = sim->settledTraffic().size();
+        markTraffic();
     }
     void TearDown() override {
         unsetenv("ZELUSB_IO_TIMEOUT_MS");
@@ -31,17 +31,6 @@ public:
     F* fn(const char* name) {
         return libs->fn<F>(name);
     }
-
-    std::vector<Bytes> sent() {
-        const auto all = sim->settledTraffic();
-        std::vector<Bytes> out;
-        for (std::size_t i = mark; i < all.size(); ++i)
-            if (all[i].out) out.push_back(all[i].bytes);
-        mark = all.size();
-        return out;
-    }
-
-    std::size_t mark = 0;
 };
 
 struct Case {
