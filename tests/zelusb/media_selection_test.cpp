@@ -1,10 +1,6 @@
 // The media list the library reports and the page format chosen from it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "fake_link.h"
 #include "zelusb.h"
 #include "zelusb/operations/media_selection.h"
@@ -12,7 +8,6 @@
 namespace {
 
 using zel::test::Bytes;
-using zel::test::FakeLink;
 using zel::test::normalAnswer;
 
 struct Medium {
@@ -91,26 +86,14 @@ TEST(MediaPanels, EveryPrintLengthIsPanelsAndGaps) {
     EXPECT_EQ(three.printLength, 3 * three.panelHeight + 2 * three.panelGap);
 }
 
-class PageFormat : public ::testing::Test {
+class PageFormat : public zel::test::SelectedPrinterTest {
 protected:
-    void SetUp() override {
-        setenv("ZELUSB_IO_TIMEOUT_MS", "200", 1);
-        zel::printerTable().reset(0);
-        zel::printerTable().setDevice(0, 0);
-        zel::printerTable().setMutex(0, zel::platform::NamedMutex::open(lockName));
-        link.session.selectedPrinter = 0;
-    }
-    void TearDown() override { zel::printerTable().reset(0); }
-
     // Selects m while the printer reports kPrinterMedia.
     bool select(const Medium& m, unsigned short* code) {
         link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), normalAnswer(0, mediaPayload(kPrinterMedia))});
         const Bytes r = request(m);
         return zel::selectPageFormat(link.session, r.data(), 10, code);
     }
-
-    const std::string lockName = "page-format-test-" + std::to_string(getpid());
-    FakeLink link;
 };
 
 struct FormatCase {
