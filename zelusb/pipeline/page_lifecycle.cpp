@@ -92,6 +92,23 @@ bool fetchPrePrintData(PrinterExchange& x) {
     return true;
 }
 
+// The Print Command of a page: the session's print settings, the chosen
+// page format, the print ID and the caller's page option.
+packets::PrintFields printFields(const PrintSettings& print, const PageFormat& format, std::uint8_t printId,
+                                 std::uint16_t pageOption) {
+    packets::PrintFields fields;
+    fields.printId = printId;
+    fields.copies = print.copies;
+    fields.width = format.width;
+    fields.printLength = format.printLength;
+    fields.tag20 = print.tag20;
+    fields.tag21 = print.tag21;
+    fields.tag23 = print.tag23;
+    fields.tag29 = print.tag29;
+    fields.pageOption = pageOption;
+    return fields;
+}
+
 } // namespace
 
 int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
@@ -152,17 +169,8 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
         if (print.dumpFlag == 1 && !fetchDump(x)) return code = x.code(), false;
         if (!fetchPrePrintData(x)) return code = x.code(), false;
 
-        packets::PrintFields fields;
-        fields.printId = number;
-        fields.copies = print.copies;
-        fields.width = format.width;
-        fields.printLength = format.printLength;
-        fields.tag20 = print.tag20;
-        fields.tag21 = print.tag21;
-        fields.tag23 = print.tag23;
-        fields.tag29 = print.tag29;
-        fields.pageOption = printOptions;
-        if (!x.send(packets::print(fields)) || !x.reader().readAck(&x.code())) return code = x.code(), false;
+        if (!x.send(packets::print(printFields(print, format, number, printOptions))) || !x.reader().readAck(&x.code()))
+            return code = x.code(), false;
 
         pipeline.sheet.reset();
         converter->preparePage(format.width, format.printLength);
