@@ -12,6 +12,7 @@
 #include "zelusb/operations/printer_exchange.h"
 #include "zelusb/pipeline/image_pipeline.h"
 #include "zelusb/pipeline/page_number.h"
+#include "zelusb/protocol/answer_rules.h"
 #include "zelusb/result_code.h"
 
 namespace zel {
@@ -20,8 +21,6 @@ namespace {
 
 constexpr std::uint16_t kMaxSide = 8194;
 constexpr std::size_t kMediaFirstEntry = 3;
-constexpr std::size_t kStatusBusyFirst = 45;
-constexpr std::size_t kStatusBusySecond = 53;
 constexpr std::size_t kDumpNameOffset = 20;
 constexpr std::size_t kDumpNameLength = 8;
 // A reader's code for a printer that did not answer; the page open reports
@@ -163,7 +162,7 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
             std::uint32_t copied = 0;
             if (!x.reader().readWholeAnswer(status.data(), status.size(), &copied, &x.code()))
                 return code = normaliseCode(x.code()), false;
-            if (status[kStatusBusyFirst] != 0 && status[kStatusBusySecond] != 0)
+            if (status[answers::kFirstJobState] != 0 && status[answers::kSecondJobState] != 0)
                 return code = ZELUSB_BUSY, false;
         }
         if (print.dumpFlag == 1 && !fetchDump(x)) return code = x.code(), false;
