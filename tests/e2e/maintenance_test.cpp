@@ -2,24 +2,20 @@
 // (from the traffic log), what they hand back, and what they do with answers
 // that are too long, too short or refused.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <vector>
 
-#include "zelusb_fixture.h"
+#include "information_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class Maintenance : public zel::test::Zelusb {
+class Maintenance : public zel::test::QuickPrinterFixture {
 protected:
     void SetUp() override {
-        start(1);
-        unsigned short code = 0;
-        ASSERT_EQ(open(&code), 1);
-        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);  // read at every transfer: for the silent printer
+        QuickPrinterFixture::SetUp();
 #define ZEL_BIND(name) name = libs->fn<decltype(zelusb_##name)>("zelusb_" #name)
         ZEL_BIND(setParameter);
         ZEL_BIND(getParameter);
@@ -33,14 +29,7 @@ protected:
         ZEL_BIND(SendCommand);
         ZEL_BIND(SendRawData);
 #undef ZEL_BIND
-        markTraffic();
     }
-    void TearDown() override {
-        unsetenv("ZELUSB_IO_TIMEOUT_MS");
-        if (close) close();
-    }
-
-    void ctl(const std::vector<std::string>& words) { ASSERT_EQ(sim->ctl(0, words), 0); }
 
     decltype(&zelusb_setParameter) setParameter = nullptr;
     decltype(&zelusb_getParameter) getParameter = nullptr;
