@@ -4,15 +4,12 @@
 #include <cmath>
 #include <random>
 
+#include "imagefx/page_record.h"
+
 namespace zel::imagefx::bench {
 
 ImageFxSettings pageSettings() {
-    ImageFxSettings s{};
-    s.width = kWidth;
-    s.rows = kRows;
-    s.headWidth = kHeadWidth;
-    s.sharpening = 1;
-    s.thermalModel = 1;
+    ImageFxSettings s = test::pageRecord(kWidth, kRows, kHeadWidth);
     s.texture = 1;
     s.textureMode = IMAGEFX_TEXTURE_MATTE;
     for (int p = 0; p < 4; ++p) {
@@ -22,30 +19,10 @@ ImageFxSettings pageSettings() {
             s.risingGain[p][v] = 300;
             s.fallingGain[p][v] = 150;
         }
-        s.emax[p] = 1023;
         s.kx[p] = 32;
         s.ky[p] = 24;
         s.threshold[p] = 4;
-        s.limitFactor[p] = 1;
         s.limitBase[p] = 32768 * 400;
-        s.triggerFactor[p] = 1;
-        s.triggerBase[p] = 32768 * 100;
-        s.ceilingFactor[p] = 1;
-        s.ceilingBase[p] = 40 * 1024;
-        std::int32_t* f = s.thermal[p].f;
-        f[0] = f[1] = f[2] = 65536;
-        f[3] = 3000;
-        f[4] = 1500;
-        f[5] = 400;
-        f[6] = 20;
-        f[7] = 30;
-        f[8] = 40;
-        f[9] = 1500;
-        f[10] = 4000;
-        f[11] = 9000;
-        f[12] = 2500;
-        f[16] = 3;
-        f[17] = 150;
     }
     return s;
 }

@@ -1,8 +1,9 @@
-// End-to-end fixture for the printer-information, status and device-control
-// exports: one emulated printer, opened and selected, and the commands the
-// library sent to it.
+// End-to-end fixtures for the printer-information, status, device-control,
+// maintenance and test-command exports: one emulated printer, opened and
+// selected, and the commands the library sent to it.
 #pragma once
 
+#include <cstdlib>
 #include <utility>
 
 #include "zelusb_fixture.h"
@@ -47,7 +48,9 @@ protected:
         getInfo = libs->fn<decltype(zelusb_getPrinterInfo)>("zelusb_getPrinterInfo");
         setInfo = libs->fn<decltype(zelusb_setPrinterInfo)>("zelusb_setPrinterInfo");
     }
-    void TearDown() override { close(); }
+    void TearDown() override {
+        if (close) close();  // not bound when the emulator did not start
+    }
     virtual int printers() const { return 1; }
     virtual std::vector<std::string> extraServeOptions() const { return {}; }
 
@@ -106,6 +109,22 @@ protected:
 
     decltype(&zelusb_getPrinterInfo) getInfo = nullptr;
     decltype(&zelusb_setPrinterInfo) setInfo = nullptr;
+};
+
+// The printer opened, then every transfer limited to 500 ms (the library
+// reads the limit at each one), so that a silent printer costs little; the
+// traffic is marked after the open.
+class QuickPrinterFixture : public PrinterFixture {
+protected:
+    void SetUp() override {
+        PrinterFixture::SetUp();
+        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);
+        markTraffic();
+    }
+    void TearDown() override {
+        unsetenv("ZELUSB_IO_TIMEOUT_MS");
+        PrinterFixture::TearDown();
+    }
 };
 
 inline std::uint32_t u32At(const std::vector<std::uint8_t>& b, std::size_t at) {

@@ -2,24 +2,20 @@
 // (from the traffic log), what they hand back, and what they do with answers
 // that are too long, too short or refused.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <vector>
 
-#include "zelusb_fixture.h"
+#include "information_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class Maintenance : public zel::test::Zelusb {
+class Maintenance : public zel::test::QuickPrinterFixture {
 protected:
     void SetUp() override {
-        start(1);
-        unsigned short code = 0;
-        ASSERT_EQ(open(&code), 1);
-        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);  // read at every transfer: for the silent printer
+        QuickPrinterFixture::SetUp();
 #define ZEL_BIND(name) name = libs->fn<decltype(zelusb_##name)>("zelusb_" #name)
         ZEL_BIND(setParameter);
         ZEL_BIND(getParameter);
@@ -33,26 +29,8 @@ protected:
         ZEL_BIND(SendCommand);
         ZEL_BIND(SendRawData);
 #undef ZEL_BIND
-        mark = sim->settledTraffic().size();
-    }
-    void TearDown() override {
-        unsetenv("ZELUSB_IO_TIMEOUT_MS");
-        if (close) close();
     }
 
-    void ctl(const std::vector<std::string>& words) { ASSERT_EQ(sim->ctl(0, words), 0); }
-
-    // The host-to-printer transfers since SetUp (or the last call).
-    std::vector<Bytes> sent() {
-        const auto all = sim->settledTraffic();
-        std::vector<Bytes> out;
-        for (std::size_t i = mark; i < all.size(); ++i)
-            if (all[i].out) out.push_back(all[i].bytes);
-        mark = all.size();
-        return out;
-    }
-
-    std::size_t mark = 0;
     decltype(&zelusb_setParameter) setParameter = nullptr;
     decltype(&zelusb_getParameter) getParameter = nullptr;
     decltype(&zelusb_getEEPROM) getEEPROM = nullptr;

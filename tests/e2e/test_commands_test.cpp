@@ -1,47 +1,23 @@
 // The test-command exports against an emulated printer: the one packet each
 // sends (from the traffic log) and the answer reader behind its result.
 #include <cstdint>
-#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
-#include "zelusb_fixture.h"
+#include "information_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class TestCommands : public zel::test::Zelusb {
+class TestCommands : public zel::test::QuickPrinterFixture {
 public:
-    void SetUp() override {
-        start(1);
-        unsigned short code = 0;
-        ASSERT_EQ(open(&code), 1);
-        setenv("ZELUSB_IO_TIMEOUT_MS", "500", 1);  // read at every transfer: for the silent printer
-        mark = sim->settledTraffic().size();
-    }
-    void TearDown() override {
-        unsetenv("ZELUSB_IO_TIMEOUT_MS");
-        if (close) close();
-    }
-
     template <class F>
     F* fn(const char* name) {
         return libs->fn<F>(name);
     }
-
-    std::vector<Bytes> sent() {
-        const auto all = sim->settledTraffic();
-        std::vector<Bytes> out;
-        for (std::size_t i = mark; i < all.size(); ++i)
-            if (all[i].out) out.push_back(all[i].bytes);
-        mark = all.size();
-        return out;
-    }
-
-    std::size_t mark = 0;
 };
 
 struct Case {

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,6 +54,18 @@ protected:
         return code;
     }
 
+    // Marks the traffic so far: sent() reports what comes after it.
+    void markTraffic() { mark_ = sim->settledTraffic().size(); }
+    // The host-to-printer transfers since the mark; moves the mark past them.
+    std::vector<std::vector<std::uint8_t>> sent() {
+        const auto all = sim->settledTraffic();
+        std::vector<std::vector<std::uint8_t>> out;
+        for (std::size_t i = mark_; i < all.size(); ++i)
+            if (all[i].out) out.push_back(all[i].bytes);
+        mark_ = all.size();
+        return out;
+    }
+
     std::unique_ptr<ZelsimProcess> sim;
     std::unique_ptr<LibrarySet> libs;
     decltype(&zelusb_open) open = nullptr;
@@ -62,6 +75,9 @@ protected:
     decltype(&zelusb_listupPrinterSN) listupSN = nullptr;
     decltype(&zelusb_selectPrinter) select = nullptr;
     decltype(&zelusb_MakeThread) makeThread = nullptr;
+
+private:
+    std::size_t mark_ = 0;
 };
 
 } // namespace zel::test

@@ -11,6 +11,7 @@
 
 #include "imagefx/engine.h"
 #include "imagefx/line_kernels.h"
+#include "imagefx/page_record.h"
 #include "imagefx/test_page.h"
 
 namespace {
@@ -49,9 +50,7 @@ struct PageCase {
 
 // Page settings: sharpening, thermal model, heat steps that climb, the overcoat.
 ImageFxSettings pageSettings(const PageCase& c) {
-    ImageFxSettings s = test::plainSettings(c.width, 40, 2048, c.xOffset);
-    s.sharpening = 1;
-    s.thermalModel = 1;
+    ImageFxSettings s = test::pageRecord(c.width, 40, 2048, c.xOffset);
     s.texture = c.texture;
     s.textureMode = c.textureMode;
     for (int p = 0; p < 4; ++p) {
@@ -65,16 +64,6 @@ ImageFxSettings pageSettings(const PageCase& c) {
         s.kx[p] = c.kx;
         s.ky[p] = c.ky;
         s.threshold[p] = c.threshold;
-        s.limitFactor[p] = 1;
-        s.limitBase[p] = 32768 * 100;
-        s.triggerFactor[p] = 1;
-        s.triggerBase[p] = 32768 * 100;
-        s.ceilingFactor[p] = 1;
-        s.ceilingBase[p] = 40 * 1024;
-        std::int32_t* f = s.thermal[p].f;
-        f[0] = f[1] = f[2] = 65536;
-        const std::int32_t rest[] = {3000, 1500, 400, 20, 30, 40, 1500, 4000, 9000, 2500, 0, 0, 0, 3, 150};
-        std::copy(std::begin(rest), std::end(rest), f + 3);
     }
     return s;
 }

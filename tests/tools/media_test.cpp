@@ -2,6 +2,7 @@
 // images given, and the choice of a printer by serial number or position.
 #include <gtest/gtest.h>
 
+#include "support/media_list.h"
 #include "tools/zelprint/media.h"
 #include "tools/zelprint/printer_choice.h"
 
@@ -11,23 +12,9 @@ namespace {
 // The emulator's default list as the library reports it: panel media carry
 // the height of one panel.
 std::vector<std::uint8_t> mediaList() {
-    const struct {
-        std::uint8_t code;
-        unsigned w, h;
-        std::uint8_t layout;
-    } entries[] = {{'A', 1844, 1240, 0}, {'B', 1844, 2492, 0}, {'0', 1844, 1236, 2},
-                   {'1', 1844, 1536, 2}, {'2', 1844, 1836, 2}, {0x40, 1844, 1236, 3}};
-    std::vector<std::uint8_t> list(103, 0);
-    list[0] = 1;
-    list[2] = 6;
-    for (int i = 0; i < 6; ++i) {
-        std::uint8_t* e = list.data() + 3 + 10 * i;
-        e[0] = entries[i].code;
-        e[1] = entries[i].w & 0xFF, e[2] = entries[i].w >> 8;
-        e[3] = entries[i].h & 0xFF, e[4] = entries[i].h >> 8;
-        e[6] = entries[i].layout;
-    }
-    return list;
+    return zel::test::mediaList({{'A', 1844, 1240, 0}, {'B', 1844, 2492, 0}, {'0', 1844, 1236, 2},
+                                 {'1', 1844, 1536, 2}, {'2', 1844, 1836, 2}, {0x40, 1844, 1236, 3}},
+                                -1, 103);
 }
 
 TEST(ZelprintMedia, ListIsReadEntryByEntry) {

@@ -1,9 +1,6 @@
 // The cut list a session keeps and the command built from it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 
 #include "fake_link.h"
@@ -15,21 +12,13 @@ namespace {
 using zel::test::Bytes;
 using zel::test::normalAnswer;
 
-class CutList : public ::testing::Test {
+class CutList : public zel::test::SelectedPrinterTest {
 protected:
     void SetUp() override {
-        setenv("ZELUSB_IO_TIMEOUT_MS", "200", 1);
-        zel::printerTable().reset(0);
-        zel::printerTable().setDevice(0, 0);
-        zel::printerTable().setMutex(0, zel::platform::NamedMutex::open(lockName));
-        link.session.selectedPrinter = 0;
+        SelectedPrinterTest::SetUp();
         link.session.cutList.count = 9;
         link.session.cutList.positions.fill(77);
     }
-    void TearDown() override { zel::printerTable().reset(0); }
-
-    const std::string lockName = "cut-list-test-" + std::to_string(getpid());
-    zel::test::FakeLink link;
 };
 
 TEST_F(CutList, ACountOfZeroLeavesTheListClearedAndSendsNothing) {

@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -123,6 +125,26 @@ private:
     int printer_ = -1;
     std::thread responder_;
     std::deque<Bytes> heard_;  // commands the responder took, written only by it while it runs
+};
+
+// A test on a FakeLink whose session has printer 0 selected: device 0 in the
+// printer table with a lock of its own, and 200 ms for every transfer, so
+// that a silent printer costs little.
+class SelectedPrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ZELUSB_IO_TIMEOUT_MS", "200", 1);
+        printerTable().reset(0);
+        printerTable().setDevice(0, 0);
+        printerTable().setMutex(0, platform::NamedMutex::open(lockName_));
+        link.session.selectedPrinter = 0;
+    }
+    void TearDown() override { printerTable().reset(0); }
+
+    FakeLink link;
+
+private:
+    const std::string lockName_ = "fake-link-test-" + std::to_string(getpid());
 };
 
 // A normal answer (kind 1) with status byte and payload.

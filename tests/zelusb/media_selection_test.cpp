@@ -1,40 +1,18 @@
 // The media list the library reports and the page format chosen from it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "fake_link.h"
+#include "support/media_list.h"
 #include "zelusb.h"
 #include "zelusb/operations/media_selection.h"
 
 namespace {
 
 using zel::test::Bytes;
-using zel::test::FakeLink;
 using zel::test::normalAnswer;
 
-struct Medium {
-    std::uint8_t code;
-    std::uint16_t width, height;
-    std::uint8_t layout;
-};
-
-// A "Get Media Information" payload; count overrides the entry count byte.
-Bytes mediaPayload(const std::vector<Medium>& media, int count = -1) {
-    Bytes p(3 + 10 * media.size(), 0);
-    p[0] = 1;
-    p[2] = static_cast<std::uint8_t>(count < 0 ? media.size() : count);
-    for (std::size_t i = 0; i < media.size(); ++i) {
-        std::uint8_t* e = p.data() + 3 + 10 * i;
-        e[0] = media[i].code;
-        e[1] = media[i].width & 0xFF, e[2] = media[i].width >> 8;
-        e[3] = media[i].height & 0xFF, e[4] = media[i].height >> 8;
-        e[6] = media[i].layout;
-    }
-    return p;
-}
+using Medium = zel::test::MediaEntry;
+using zel::test::mediaList;
 
 Bytes request(const Medium& m) {
     Bytes r(10, 0xEE);  // bytes 5 and 7-9 are ignored
@@ -54,7 +32,7 @@ const std::vector<Medium> kPrinterMedia = {
 
 TEST(MediaList, PanelMediaReportTheirPanelHeight) {
     std::uint8_t payload[300] = {};
-    const Bytes p = mediaPayload(kPrinterMedia);
+    const Bytes p = mediaList(kPrinterMedia);
     std::copy(p.begin(), p.end(), payload);
     std::uint8_t list[zel::kMediaListSize];
     zel::mediaListFromPayload(payload, list);
@@ -74,7 +52,7 @@ TEST(MediaList, ACountAboveTenListsTenEntriesAndKeepsTheCount) {
     std::uint8_t payload[300] = {};
     std::vector<Medium> many(12, Medium{'A', 100, 200, 0});
     many[10].width = 999;
-    const Bytes p = mediaPayload(many, 200);
+    const Bytes p = mediaList(many, 200);
     std::copy(p.begin(), p.end(), payload);
     std::uint8_t list[zel::kMediaListSize];
     zel::mediaListFromPayload(payload, list);
@@ -91,26 +69,14 @@ TEST(MediaPanels, EveryPrintLengthIsPanelsAndGaps) {
     EXPECT_EQ(three.printLength, 3 * three.panelHeight + 2 * three.panelGap);
 }
 
-class PageFormat : public ::testing::Test {
+class PageFormat : public zel::test::SelectedPrinterTest {
 protected:
-    void SetUp() override {
-        setenv("ZELUSB_IO_TIMEOUT_MS", "200", 1);
-        zel::printerTable().reset(0);
-        zel::printerTable().setDevice(0, 0);
-        zel::printerTable().setMutex(0, zel::platform::NamedMutex::open(lockName));
-        link.session.selectedPrinter = 0;
-    }
-    void TearDown() override { zel::printerTable().reset(0); }
-
     // Selects m while the printer reports kPrinterMedia.
     bool select(const Medium& m, unsigned short* code) {
-        link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), normalAnswer(0, mediaPayload(kPrinterMedia))});
+        link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), normalAnswer(0, mediaList(kPrinterMedia))});
         const Bytes r = request(m);
         return zel::selectPageFormat(link.session, r.data(), 10, code);
     }
-
-    const std::string lockName = "page-format-test-" + std::to_string(getpid());
-    FakeLink link;
 };
 
 struct FormatCase {
@@ -168,7 +134,7 @@ TEST_F(PageFormat, AnUnreadableListIsNotAvailable) {
 
 TEST_F(PageFormat, TheListEndsAtAnEntryOfAllOnes) {
     std::vector<Medium> media = {{'A', 0xFFFF, 0xFFFF, 0}, {'B', 1844, 1240, 0}};
-    link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), normalAnswer(0, mediaPayload(media))});
+    link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), normalAnswer(0, mediaList(media))});
     const Bytes r = request({'B', 1844, 1240, 0});
     unsigned short code = 0;
     EXPECT_FALSE(zel::selectPageFormat(link.session, r.data(), 10, &code));

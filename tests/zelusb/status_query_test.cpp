@@ -1,9 +1,6 @@
 // The status query and the status check around the printer lock.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <thread>
 
 #include "fake_link.h"
@@ -15,30 +12,15 @@ namespace {
 
 using zel::test::Bytes;
 using zel::test::errorAnswer;
-using zel::test::FakeLink;
 using zel::test::normalAnswer;
 
-// A session with device 0 selected, its lock in the printer table.
-class Status : public ::testing::Test {
+class Status : public zel::test::SelectedPrinterTest {
 protected:
-    void SetUp() override {
-        setenv("ZELUSB_IO_TIMEOUT_MS", "200", 1);
-        zel::printerTable().reset(0);
-        zel::printerTable().setDevice(0, 0);
-        zel::printerTable().setMutex(0, zel::platform::NamedMutex::open(lockName));
-        link.session.selectedPrinter = 0;
-    }
-    void TearDown() override {
-        zel::printerTable().reset(0);
-    }
     Bytes statusAnswer(std::uint8_t mode) {
         Bytes a = normalAnswer(0, Bytes(70, 0));
         a[6] = mode;
         return a;
     }
-
-    const std::string lockName = "status-test-" + std::to_string(getpid());
-    FakeLink link;  // made before SetUp, which shortens the time limit it resets
 };
 
 TEST_F(Status, ReadyPrinterAnswersZero) {

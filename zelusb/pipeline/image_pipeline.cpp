@@ -22,22 +22,29 @@ std::shared_ptr<std::mutex> sharedColourLock() {
     return lock;
 }
 
+// The colour library's entry points the colour world calls, as the binding
+// holds them now.
+ColourEntryPoints colourEntryPoints(const ColorMatchBinding& b) {
+    ColourEntryPoints e;
+    e.loaded = b.loaded;
+    e.openProfile = b.openProfile;
+    e.closeProfile = b.closeProfile;
+    e.getProfileHeader = b.getProfileHeader;
+    e.createColorWorld = b.createColorWorld;
+    e.disposeColorWorld = b.disposeColorWorld;
+    e.getNumsOfInPixComp = b.getNumsOfInPixComp;
+    e.getNumsOfOutPixComp = b.getNumsOfOutPixComp;
+    e.matchPixelMap = b.matchPixelMap;
+    return e;
+}
+
 } // namespace
 
 ImagePipeline::ImagePipeline(PrinterSession& session)
     : stream(session), session_(session), colourLock_(sharedColourLock()), world_(entryPoints_, *colourLock_) {}
 
 ColourWorld& ImagePipeline::world() {
-    const ColorMatchBinding& b = session_.colour;
-    entryPoints_.loaded = b.loaded;
-    entryPoints_.openProfile = b.openProfile;
-    entryPoints_.closeProfile = b.closeProfile;
-    entryPoints_.getProfileHeader = b.getProfileHeader;
-    entryPoints_.createColorWorld = b.createColorWorld;
-    entryPoints_.disposeColorWorld = b.disposeColorWorld;
-    entryPoints_.getNumsOfInPixComp = b.getNumsOfInPixComp;
-    entryPoints_.getNumsOfOutPixComp = b.getNumsOfOutPixComp;
-    entryPoints_.matchPixelMap = b.matchPixelMap;
+    entryPoints_ = colourEntryPoints(session_.colour);
     return world_;
 }
 

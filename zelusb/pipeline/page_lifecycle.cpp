@@ -12,6 +12,7 @@
 #include "zelusb/operations/printer_exchange.h"
 #include "zelusb/pipeline/image_pipeline.h"
 #include "zelusb/pipeline/page_number.h"
+#include "zelusb/protocol/answer_rules.h"
 #include "zelusb/result_code.h"
 
 namespace zel {
@@ -20,8 +21,6 @@ namespace {
 
 constexpr std::uint16_t kMaxSide = 8194;
 constexpr std::size_t kMediaFirstEntry = 3;
-constexpr std::size_t kStatusBusyFirst = 45;
-constexpr std::size_t kStatusBusySecond = 53;
 constexpr std::size_t kDumpNameOffset = 20;
 constexpr std::size_t kDumpNameLength = 8;
 // A reader's code for a printer that did not answer; the page open reports
@@ -92,6 +91,23 @@ bool fetchPrePrintData(PrinterExchange& x) {
     return true;
 }
 
+// The Print Command of a page: the session's print settings, the chosen
+// page format, the print ID and the caller's page option.
+packets::PrintFields printFields(const PrintSettings& print, const PageFormat& format, std::uint8_t printId,
+                                 std::uint16_t pageOption) {
+    packets::PrintFields fields;
+    fields.printId = printId;
+    fields.copies = print.copies;
+    fields.width = format.width;
+    fields.printLength = format.printLength;
+    fields.tag20 = print.tag20;
+    fields.tag21 = print.tag21;
+    fields.tag23 = print.tag23;
+    fields.tag29 = print.tag29;
+    fields.pageOption = pageOption;
+    return fields;
+}
+
 } // namespace
 
 int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
@@ -146,23 +162,14 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
             std::uint32_t copied = 0;
             if (!x.reader().readWholeAnswer(status.data(), status.size(), &copied, &x.code()))
                 return code = normaliseCode(x.code()), false;
-            if (status[kStatusBusyFirst] != 0 && status[kStatusBusySecond] != 0)
+            if (status[answers::kFirstJobState] != 0 && status[answers::kSecondJobState] != 0)
                 return code = ZELUSB_BUSY, false;
         }
         if (print.dumpFlag == 1 && !fetchDump(x)) return code = x.code(), false;
         if (!fetchPrePrintData(x)) return code = x.code(), false;
 
-        packets::PrintFields fields;
-        fields.printId = number;
-        fields.copies = print.copies;
-        fields.width = format.width;
-        fields.printLength = format.printLength;
-        fields.tag20 = print.tag20;
-        fields.tag21 = print.tag21;
-        fields.tag23 = print.tag23;
-        fields.tag29 = print.tag29;
-        fields.pageOption = printOptions;
-        if (!x.send(packets::print(fields)) || !x.reader().readAck(&x.code())) return code = x.code(), false;
+        if (!x.send(packets::print(printFields(print, format, number, printOptions))) || !x.reader().readAck(&x.code()))
+            return code = x.code(), false;
 
         pipeline.sheet.reset();
         converter->preparePage(format.width, format.printLength);
