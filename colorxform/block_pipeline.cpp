@@ -1,0 +1,125 @@
+#include "colorxform/block_pipeline.h"
+
+#include <lcms2_plugin.h>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "colorxform/curve_stage.h"
+
+namespace colorxform {
+
+namespace {
+
+// Pixels per pass through the steps.
+constexpr std::size_t kChunk = 512;
+
+struct PipelineFree {
+    void operator()(cmsPipeline* p) const { cmsPipelineFree(p); }
+};
+
+// A pipeline of copies of the stages [first, last); null when memory runs out.
+cmsPipeline* copyOfStages(const cmsStage* first, const cmsStage* last) {
+    cmsPipeline* copy = cmsPipelineAlloc(cmsGetStageContextID(first), cmsStageInputChannels(first),
+                                         cmsStageOutputChannels(first));
+    if (!copy) return nullptr;
+    for (const cmsStage* s = first; s != last; s = cmsStageNext(s)) {
+        cmsStage* stage = cmsStageDup(const_cast<cmsStage*>(s));
+        if (!stage || !cmsPipelineInsertStage(copy, cmsAT_END, stage)) {
+            if (stage) cmsStageFree(stage);
+            cmsPipelineFree(copy);
+            return nullptr;
+        }
+    }
+    return copy;
+}
+
+} // namespace
+
+// One step over a chunk of pixels: a curve stage of the library's, a matrix,
+// or a run of other stages evaluated pixel by pixel.
+struct BlockPipeline::Step {
+    unsigned inputs;
+    unsigned outputs;
+    CurveStageBlock* curves = nullptr;
+    const _cmsStageMatrixData* matrix = nullptr;
+    std::unique_ptr<cmsPipeline, PipelineFree> others;
+
+    void run(const float* in, float* out, std::size_t count, unsigned stride) const {
+        if (curves) return curves->evaluate(in, out, count, stride);
+        if (matrix) return multiply(in, out, count, stride);
+        for (std::size_t i = 0; i < count; ++i) cmsPipelineEvalFloat(in + i * stride, out + i * stride, others.get());
+    }
+
+    // LittleCMS's matrix stage: each output the sum, in double and in input
+    // order from 0, of input times coefficient, then its offset, rounded to float.
+    void multiply(const float* in, float* out, std::size_t count, unsigned stride) const {
+        const double* m = matrix->Double;
+        const double* offset = matrix->Offset;
+        for (std::size_t i = 0; i < count; ++i, in += stride, out += stride) {
+            for (unsigned o = 0; o < outputs; ++o) {
+                double sum = 0;
+                for (unsigned j = 0; j < inputs; ++j) sum += in[j] * m[o * inputs + j];
+                if (offset) sum += offset[o];
+                out[o] = static_cast<float>(sum);
+            }
+        }
+    }
+};
+
+std::unique_ptr<BlockPipeline> BlockPipeline::make(const cmsPipeline* pipeline) {
+    std::unique_ptr<BlockPipeline> block(new (std::nothrow) BlockPipeline);
+    if (!block) return nullptr;
+    try {
+        block->inputs_ = cmsPipelineInputChannels(pipeline);
+        block->outputs_ = cmsPipelineOutputChannels(pipeline);
+        unsigned widest = std::max(block->inputs_, block->outputs_);
+        const cmsStage* stage = cmsPipelineGetPtrToFirstStage(pipeline);
+        while (stage) {
+            Step step{cmsStageInputChannels(stage), cmsStageOutputChannels(stage), nullptr, nullptr, nullptr};
+            widest = std::max({widest, step.inputs, step.outputs});
+            const cmsStage* next = cmsStageNext(stage);
+            if ((step.curves = CurveStageBlock::of(stage))) {
+            } else if (cmsStageType(stage) == cmsSigMatrixElemType && cmsStageData(stage)) {
+                step.matrix = static_cast<const _cmsStageMatrixData*>(cmsStageData(stage));
+            } else {
+                // The run of stages neither of the above.
+                while (next && !CurveStageBlock::of(next) && cmsStageType(next) != cmsSigMatrixElemType) {
+                    widest = std::max({widest, cmsStageInputChannels(next), cmsStageOutputChannels(next)});
+                    next = cmsStageNext(next);
+                }
+                step.others.reset(copyOfStages(stage, next));
+                if (!step.others) return nullptr;
+                step.outputs = cmsPipelineOutputChannels(step.others.get());
+            }
+            block->steps_.push_back(std::move(step));
+            stage = next;
+        }
+        block->stride_ = widest;
+        for (std::vector<float>& b : block->buffers_) b.resize(kChunk * widest);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return block;
+}
+
+BlockPipeline::~BlockPipeline() = default;
+
+void BlockPipeline::evaluate(const float* in, float* out, std::size_t count) {
+    for (std::size_t first = 0; first < count; first += kChunk) {
+        const std::size_t n = std::min(kChunk, count - first);
+        float* a = buffers_[0].data();
+        float* b = buffers_[1].data();
+        for (std::size_t i = 0; i < n; ++i)
+            std::copy_n(in + (first + i) * inputs_, inputs_, a + i * stride_);
+        for (const Step& step : steps_) {
+            step.run(a, b, n, stride_);
+            std::swap(a, b);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            std::copy_n(a + i * stride_, outputs_, out + (first + i) * outputs_);
+    }
+}
+
+} // namespace colorxform
