@@ -1,5 +1,9 @@
 #include "colorxform/pixel_converter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstring>
 #include <new>
@@ -20,7 +24,7 @@ static_assert(PixelConverter::kBlock <= (std::size_t{1} << kMemoInitialBits) / 2
 // The grid holds at most 32 MiB of bricks; a photograph needs a few MiB.
 constexpr std::size_t kGridMaxBricks = (std::size_t{32} << 20) / ColourGrid::kBrickBytes;
 // How many pixels ahead the memo slot is fetched into the cache.
-constexpr std::size_t kPrefetchDistance = 16;
+constexpr std::size_t kPrefetchDistance = 64;
 
 // A pixel's four channel bytes, channel c in bits 8c..8c+7.
 inline std::uint8_t byteOf(std::uint32_t packed, unsigned c) { return static_cast<std::uint8_t>(packed >> (8 * c)); }
@@ -280,6 +284,29 @@ void PixelConverter::pack(const std::uint32_t* keys, std::size_t count, std::uin
     // Bytes the transform does not produce keep the input's value.
     constexpr std::uint32_t kept = Channels == 4 ? 0 : ~std::uint32_t{0} << (8 * Channels);
     const float* out = unitsOut_.data();
+#if defined(__SSE2__)
+    // The same arithmetic as fromUnits() and channelToByte(), two channels a
+    // time in double. Reads four floats per pixel: unitsOut_ holds four per
+    // pixel of the block, so the last pixel's read stays inside it.
+    const __m128d offsetLow = _mm_setr_pd(outEncoding_.offset[0], outEncoding_.offset[1]);
+    const __m128d offsetHigh = _mm_setr_pd(outEncoding_.offset[2], outEncoding_.offset[3]);
+    const __m128d scaleLow = _mm_setr_pd(outEncoding_.scale[0], outEncoding_.scale[1]);
+    const __m128d scaleHigh = _mm_setr_pd(outEncoding_.scale[2], outEncoding_.scale[3]);
+    const auto toBytes = [](__m128d c, __m128d offset, __m128d scale) {
+        if (Scaled) c = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(c, offset), scale)));
+        c = _mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set1_pd(1.0));  // max() turns NaN into 0
+        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c, _mm_set1_pd(255.0)), _mm_set1_pd(0.5)));
+    };
+    constexpr std::uint32_t produced = ~kept;
+    for (std::size_t i = 0; i < count; ++i, out += Channels) {
+        const __m128 units = _mm_loadu_ps(out);
+        const __m128i low = toBytes(_mm_cvtps_pd(units), offsetLow, scaleLow);
+        const __m128i high = toBytes(_mm_cvtps_pd(_mm_movehl_ps(units, units)), offsetHigh, scaleHigh);
+        const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(low, high), _mm_setzero_si128());
+        const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        values[i] = (keys[i] & kept) | (bytes & produced);
+    }
+#else
     for (std::size_t i = 0; i < count; ++i, out += Channels) {
         std::uint32_t value = keys[i] & kept;
         for (unsigned c = 0; c < Channels; ++c) {
@@ -288,6 +315,7 @@ void PixelConverter::pack(const std::uint32_t* keys, std::size_t count, std::uin
         }
         values[i] = value;
     }
+#endif
 }
 
 } // namespace colorxform
