@@ -35,21 +35,38 @@ cmsPipeline* copyOfStages(const cmsStage* first, const cmsStage* last) {
     return copy;
 }
 
+// Whether the block form evaluates `stage` itself rather than through LittleCMS.
+bool ownStep(const cmsStage* stage) {
+    const cmsStageSignature type = cmsStageType(stage);
+    return CurveStageBlock::of(stage) ||
+           ((type == cmsSigMatrixElemType || type == cmsSigCurveSetElemType) && cmsStageData(stage));
+}
+
 } // namespace
 
-// One step over a chunk of pixels: a curve stage of the library's, a matrix,
-// or a run of other stages evaluated pixel by pixel.
+// One step over a chunk of pixels: a curve stage of the library's, a set of
+// tone curves, a matrix, or a run of other stages evaluated pixel by pixel.
 struct BlockPipeline::Step {
     unsigned inputs;
     unsigned outputs;
-    CurveStageBlock* curves = nullptr;
+    CurveStageBlock* ownCurves = nullptr;
+    const _cmsStageToneCurvesData* curves = nullptr;
     const _cmsStageMatrixData* matrix = nullptr;
     std::unique_ptr<cmsPipeline, PipelineFree> others;
 
     void run(const float* in, float* out, std::size_t count, unsigned stride) const {
-        if (curves) return curves->evaluate(in, out, count, stride);
+        if (ownCurves) return ownCurves->evaluate(in, out, count, stride);
+        if (curves) return evaluateCurves(in, out, count, stride);
         if (matrix) return multiply(in, out, count, stride);
         for (std::size_t i = 0; i < count; ++i) cmsPipelineEvalFloat(in + i * stride, out + i * stride, others.get());
+    }
+
+    // LittleCMS's curve-set stage: each channel through its curve.
+    void evaluateCurves(const float* in, float* out, std::size_t count, unsigned stride) const {
+        for (cmsUInt32Number c = 0; c < curves->nCurves; ++c) {
+            const cmsToneCurve* curve = curves->TheCurves[c];
+            for (std::size_t i = 0; i < count; ++i) out[i * stride + c] = cmsEvalToneCurveFloat(curve, in[i * stride + c]);
+        }
     }
 
     // LittleCMS's matrix stage: each output the sum, in double and in input
@@ -77,21 +94,25 @@ std::unique_ptr<BlockPipeline> BlockPipeline::make(const cmsPipeline* pipeline) 
         unsigned widest = std::max(block->inputs_, block->outputs_);
         const cmsStage* stage = cmsPipelineGetPtrToFirstStage(pipeline);
         while (stage) {
-            Step step{cmsStageInputChannels(stage), cmsStageOutputChannels(stage), nullptr, nullptr, nullptr};
+            Step step{cmsStageInputChannels(stage), cmsStageOutputChannels(stage), nullptr, nullptr, nullptr, nullptr};
             widest = std::max({widest, step.inputs, step.outputs});
             const cmsStage* next = cmsStageNext(stage);
-            if ((step.curves = CurveStageBlock::of(stage))) {
-            } else if (cmsStageType(stage) == cmsSigMatrixElemType && cmsStageData(stage)) {
-                step.matrix = static_cast<const _cmsStageMatrixData*>(cmsStageData(stage));
-            } else {
-                // The run of stages neither of the above.
-                while (next && !CurveStageBlock::of(next) && cmsStageType(next) != cmsSigMatrixElemType) {
+            const cmsStageSignature type = cmsStageType(stage);
+            if (!ownStep(stage)) {
+                // The run of stages the block form does not evaluate itself.
+                while (next && !ownStep(next)) {
                     widest = std::max({widest, cmsStageInputChannels(next), cmsStageOutputChannels(next)});
                     next = cmsStageNext(next);
                 }
                 step.others.reset(copyOfStages(stage, next));
                 if (!step.others) return nullptr;
                 step.outputs = cmsPipelineOutputChannels(step.others.get());
+            } else if (!(step.ownCurves = CurveStageBlock::of(stage))) {
+                const void* data = cmsStageData(stage);
+                if (type == cmsSigMatrixElemType)
+                    step.matrix = static_cast<const _cmsStageMatrixData*>(data);
+                else
+                    step.curves = static_cast<const _cmsStageToneCurvesData*>(data);
             }
             block->steps_.push_back(std::move(step));
             stage = next;
