@@ -5,21 +5,23 @@
 
 namespace colorxform {
 
-ColourGrid::ColourGrid(std::size_t maxBricks) : bricks_(kBrickCount, nullptr), maxBricks_(maxBricks) {}
+ColourGrid::ColourGrid(std::size_t maxBricks) : bricks_(kBrickCount, kAbsentBrick), maxBricks_(maxBricks) {}
 
 void ColourGrid::store(std::uint32_t key, std::uint32_t value) {
     if (value == ~std::uint32_t{0}) return;  // its complement marks an empty cell
     const std::uint32_t place = placeOf(key);
-    std::uint32_t*& brick = bricks_[place >> kCellBits];
-    if (!brick) {
-        brick = newBrick();
-        if (!brick) {
+    const std::uint32_t*& brick = bricks_[place >> kCellBits];
+    if (brick == kAbsentBrick) {
+        std::uint32_t* added = newBrick();
+        if (!added) {
             clear();
-            brick = newBrick();
-            if (!brick) return;
+            added = newBrick();
+            if (!added) return;
         }
+        brick = added;
     }
-    std::uint32_t& cell = brick[place & kCellMask];
+    // The grid's own memory: every brick but kAbsentBrick came from newBrick().
+    std::uint32_t& cell = const_cast<std::uint32_t*>(brick)[place & kCellMask];
     size_ += cell == 0;
     cell = ~value;
 }
@@ -41,7 +43,7 @@ std::uint32_t* ColourGrid::newBrick() {
 
 void ColourGrid::clear() {
     constexpr std::size_t cells = std::size_t{1} << kCellBits;
-    std::fill(bricks_.begin(), bricks_.end(), nullptr);
+    std::fill(bricks_.begin(), bricks_.end(), kAbsentBrick);
     for (std::size_t b = 0; b < used_; b += kBricksPerChunk)
         std::fill_n(chunks_[b / kBricksPerChunk].get(), std::min(kBricksPerChunk, used_ - b) * cells, 0u);
     used_ = 0;

@@ -49,20 +49,16 @@ public:
     ColourGrid& operator=(const ColourGrid&) = delete;
 
     // The value remembered for `key` (< 2^24) into `value`; false when none.
+    // Without a branch: photographs repeat and vary colours too irregularly
+    // for the processor to guess.
     bool find(std::uint32_t key, std::uint32_t& value) const {
-        const std::uint32_t place = placeOf(key);
-        const std::uint32_t* brick = bricks_[place >> kCellBits];
-        if (!brick) return false;
-        const std::uint32_t cell = brick[place & kCellMask];
+        const std::uint32_t cell = *cellOf(key);
         value = ~cell;
         return cell != 0;
     }
 
     // Starts loading the memory find(key) will read.
-    void prefetch(std::uint32_t key) const {
-        const std::uint32_t place = placeOf(key);
-        if (const std::uint32_t* brick = bricks_[place >> kCellBits]) __builtin_prefetch(brick + (place & kCellMask));
-    }
+    void prefetch(std::uint32_t key) const { __builtin_prefetch(cellOf(key)); }
 
     // Remembers `value` for `key` (< 2^24).
     void store(std::uint32_t key, std::uint32_t value);
@@ -72,6 +68,10 @@ public:
     std::size_t bricksInUse() const { return used_; }
 
 private:
+    const std::uint32_t* cellOf(std::uint32_t key) const {
+        const std::uint32_t place = placeOf(key);
+        return bricks_[place >> kCellBits] + (place & kCellMask);
+    }
     static std::uint32_t placeOf(std::uint32_t key) {
         return kGridPlaces[0][key & 0xFF] | kGridPlaces[1][(key >> 8) & 0xFF] | kGridPlaces[2][(key >> 16) & 0xFF];
     }
@@ -82,7 +82,10 @@ private:
 
     static constexpr std::size_t kBricksPerChunk = 64;
 
-    std::vector<std::uint32_t*> bricks_;                  // by brick number, null while absent
+    // Stands for every absent brick; never written.
+    static constexpr std::uint32_t kAbsentBrick[std::size_t{1} << kCellBits] = {};
+
+    std::vector<const std::uint32_t*> bricks_;              // by brick number
     std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;  // the bricks' memory, kept when cleared
     std::size_t maxBricks_;
     std::size_t used_ = 0;  // bricks handed out of chunks_

@@ -217,24 +217,16 @@ void remember(ColourMemo& memo, const std::uint32_t* keys, const std::uint32_t* 
 
 template <class Memo>
 std::size_t PixelConverter::lookUp(const Memo& memo, std::size_t n) {
-    // A run of one colour is looked up once.
     const auto& reader = readerOf(memo);
     const std::uint32_t* keys = keys_.data();
     std::uint32_t* values = values_.data();
     std::uint32_t* misses = misses_.data();
     std::size_t missCount = 0;
-    std::uint32_t lastKey = ~keys[0];
-    std::uint32_t lastValue = 0;
-    bool lastFound = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetchDistance < n) prefetch(reader, keys[i + kPrefetchDistance]);
-        const std::uint32_t key = keys[i];
-        if (key != lastKey || !lastFound) {
-            lastFound = find(reader, key, lastValue);
-            lastKey = key;
-        }
-        values[i] = lastValue;
-        if (!lastFound) misses[missCount++] = static_cast<std::uint32_t>(i);
+        const bool found = find(reader, keys[i], values[i]);
+        misses[missCount] = static_cast<std::uint32_t>(i);  // kept only when missed
+        missCount += !found;
     }
     return missCount;
 }
