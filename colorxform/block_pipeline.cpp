@@ -39,7 +39,9 @@ cmsPipeline* copyOfStages(const cmsStage* first, const cmsStage* last) {
 bool ownStep(const cmsStage* stage) {
     const cmsStageSignature type = cmsStageType(stage);
     return CurveStageBlock::of(stage) ||
-           ((type == cmsSigMatrixElemType || type == cmsSigCurveSetElemType) && cmsStageData(stage));
+           (type == cmsSigMatrixElemType && cmsStageData(stage)) ||
+           (type == cmsSigCurveSetElemType && cmsStageData(stage) &&
+            static_cast<const _cmsStageToneCurvesData*>(cmsStageData(stage))->TheCurves);
 }
 
 } // namespace
@@ -65,7 +67,8 @@ struct BlockPipeline::Step {
     void evaluateCurves(const float* in, float* out, std::size_t count, unsigned stride) const {
         for (cmsUInt32Number c = 0; c < curves->nCurves; ++c) {
             const cmsToneCurve* curve = curves->TheCurves[c];
-            for (std::size_t i = 0; i < count; ++i) out[i * stride + c] = cmsEvalToneCurveFloat(curve, in[i * stride + c]);
+            for (std::size_t i = 0; i < count; ++i)
+                out[i * stride + c] = cmsEvalToneCurveFloat(curve, in[i * stride + c]);
         }
     }
 

@@ -16,14 +16,15 @@ namespace colorxform {
 
 namespace {
 
-// The hash memo (colours of four bytes) starts at 2^15 slots (256 KiB) and grows to at most 2^22 slots
-// (32 MiB, two million colours); a photograph needs a few hundred thousand.
+// The hash memo (colours of four bytes) starts at 2^15 slots (256 KiB) and
+// grows to at most 2^22 slots (32 MiB, two million colours); a photograph
+// needs a few hundred thousand.
 constexpr unsigned kMemoInitialBits = 15;
 constexpr unsigned kMemoMaxBits = 22;
 static_assert(PixelConverter::kBlock <= (std::size_t{1} << kMemoInitialBits) / 2);
 // The grid holds at most 32 MiB of bricks; a photograph needs a few MiB.
 constexpr std::size_t kGridMaxBricks = (std::size_t{32} << 20) / ColourGrid::kBrickBytes;
-// How many pixels ahead the memo slot is fetched into the cache.
+// How many pixels ahead the memo's memory is fetched into the cache.
 constexpr std::size_t kPrefetchDistance = 64;
 
 // A pixel's four channel bytes, channel c in bits 8c..8c+7.
@@ -102,10 +103,10 @@ std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const
 
 PixelConverter::PixelConverter(cmsHTRANSFORM transform, std::unique_ptr<BlockPipeline> block, const Profile& source,
                                const Profile& destination)
-    : transform_(transform), block_(std::move(block)), inChannels_(source.channels()), outChannels_(destination.channels()),
-      outEncoding_(floatEncodingOf(destination.colourSpace())), grid_(kGridMaxBricks),
-      memo_(kMemoInitialBits, kMemoMaxBits), keys_(kBlock), values_(kBlock), misses_(kBlock), missNew_(kBlock),
-      newColours_(kBlock), newKeys_(kBlock), newValues_(kBlock),
+    : transform_(transform), block_(std::move(block)), inChannels_(source.channels()),
+      outChannels_(destination.channels()), outEncoding_(floatEncodingOf(destination.colourSpace())),
+      grid_(kGridMaxBricks), memo_(kMemoInitialBits, kMemoMaxBits), keys_(kBlock), values_(kBlock),
+      misses_(kBlock), missNew_(kBlock), newColours_(kBlock), newKeys_(kBlock), newValues_(kBlock),
       unitsIn_(kBlock * kMaxChannels), unitsOut_(kBlock * kMaxChannels) {
     const FloatEncoding inEncoding = floatEncodingOf(source.colourSpace());
     // The block pipeline takes the values LittleCMS's input formatter would make of the units.

@@ -6,8 +6,9 @@
 // Pixels go in blocks: the block's input colours are looked up in the memo
 // (a grid for colours of three bytes, a hash table for those of four); the
 // colours not seen before go through the transform in one call, each
-// distinct one once; then the block's output is written. A block's input is read completely before
-// its output is written, so source and destination may be the same memory.
+// distinct one once; then the block's output is written. A block's input is
+// read completely before its output is written, so source and destination
+// may be the same memory.
 // Where colours hardly repeat (noise), blocks skip the memo or only look
 // colours up in it (memo_policy.h).
 #pragma once
