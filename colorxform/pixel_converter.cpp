@@ -72,6 +72,32 @@ float formatterScale(cmsUInt32Number format) {
     }
 }
 
+// Whether the block form of the transform's pipeline gives, bit for bit,
+// what the transform gives for a sample of byte colours (each channel a
+// different byte, every byte value on each channel): a guard against a
+// LittleCMS whose arithmetic differs from the one the block form follows.
+bool agreesWithTransform(BlockPipeline& block, cmsHTRANSFORM transform, cmsUInt32Number inFormat,
+                         cmsUInt32Number outFormat, cmsColorSpaceSignature sourceSpace) {
+    constexpr std::size_t kSamples = 256;
+    const FloatEncoding encoding = floatEncodingOf(sourceSpace);
+    const unsigned inputs = block.inputChannels(), outputs = block.outputChannels();
+    const float inScale = formatterScale(inFormat);
+    const double outScale = formatterScale(outFormat);
+    std::vector<float> units(kSamples * inputs), values(kSamples * inputs);
+    std::vector<float> expected(kSamples * outputs), actual(kSamples * outputs);
+    for (std::size_t i = 0; i < kSamples; ++i) {
+        for (unsigned c = 0; c < inputs; ++c) {
+            const auto byte = static_cast<std::uint8_t>(i * (2 * c + 1) + 37 * c);
+            units[i * inputs + c] = encoding.toUnits(c, byteToChannel(byte));
+            values[i * inputs + c] = units[i * inputs + c] / inScale;
+        }
+    }
+    cmsDoTransform(transform, units.data(), expected.data(), kSamples);
+    block.evaluate(values.data(), actual.data(), kSamples);
+    for (float& v : actual) v = static_cast<float>(v * outScale);
+    return std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)) == 0;
+}
+
 } // namespace
 
 std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const Profile& source,
@@ -93,6 +119,7 @@ std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const
         }
     }
     try {
+        if (block && !agreesWithTransform(*block, transform, inFormat, outFormat, source.colourSpace())) block.reset();
         return std::unique_ptr<PixelConverter>(
             new PixelConverter(transform, std::move(block), source, destination));
     } catch (const std::bad_alloc&) {

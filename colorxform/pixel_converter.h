@@ -51,6 +51,10 @@ public:
     void convertPlanes(const unsigned char* const* source, unsigned inPlanes, unsigned char* const* destination,
                        unsigned outPlanes, std::size_t count);
 
+    // Whether colours not remembered go through the pipeline in block form
+    // (block_pipeline.h) rather than through LittleCMS's transform.
+    bool evaluatesInBlocks() const { return block_ != nullptr; }
+
     // Pixels per block.
     static constexpr std::size_t kBlock = 2048;
 
