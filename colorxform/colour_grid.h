@@ -5,7 +5,8 @@
 // brick the cells are in Z order, so that the 16 colours of a cache line
 // are neighbours along all three channels. A photograph is made of
 // neighbouring colours: its look-ups hit the same bricks and cache lines
-// again and again, and cost two loads with no hashing and no probing.
+// again and again, and cost a few loads that mostly hit the cache, with no
+// hashing, no probing and no branch.
 //
 // A cell holds the complement of its value, 0 while empty; the one value
 // whose complement is 0 (every byte 0xFF) is never remembered and is
