@@ -15,7 +15,6 @@ namespace colorxform {
 
 namespace {
 
-constexpr auto kByteCurvesType = static_cast<cmsStageSignature>(0x7A627963);  // 'zbyc'
 // Inputs this close to a threshold are evaluated exactly, so that rounding
 // noise in the curve's evaluation near a byte boundary cannot matter.
 constexpr float kMargin = 1.0f / 16384;

@@ -7,7 +7,7 @@
 
 namespace colorxform {
 
-ColourLibrary::ColourLibrary() : context_(cmsCreateContext(linearTablesPlugin(), nullptr)) {
+ColourLibrary::ColourLibrary() : context_(cmsCreateContext(linearTablesPlugin(), &lastPipeline_)) {
     // Every table linear; the memo plug-in only on the LittleCMS release it fits.
     if (void* memo = firstCurvesMemoPlugin(); memo && context_) cmsPluginTHR(context_, memo);
     // The library writes no log: LittleCMS's messages are dropped.

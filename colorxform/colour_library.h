@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "colorxform.h"
+#include "colorxform/first_curves_memo.h"
 #include "colorxform/pixel_converter.h"
 #include "colorxform/profile_registry.h"
 
@@ -40,6 +41,7 @@ private:
     // The status to return instead of converting, or 0 when the world can convert.
     int refusal() const;
 
+    OptimisedPipeline lastPipeline_;  // the context's user data
     cmsContext context_;
     ProfileRegistry profiles_;
     int status_ = SDKCM_OK;

@@ -1,5 +1,6 @@
-// The remembered results of a colour world: for each distinct input colour
-// seen (four channel bytes packed into 32 bits) its four output bytes.
+// The remembered results of a colour world for colours of four bytes (the
+// grid, colour_grid.h, holds those of three): for each distinct input
+// colour seen (four channel bytes packed into 32 bits) its four output bytes.
 //
 // An open-addressing hash table with linear probing, kept at most half full.
 // It grows by doubling up to a size limit; a table at its limit is emptied

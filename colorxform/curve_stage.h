@@ -8,14 +8,37 @@
 
 #include <lcms2_plugin.h>
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
 namespace colorxform {
 
+// The types of the library's curve stages; LittleCMS treats stages of
+// unknown types as opaque.
+inline constexpr auto kMemoCurvesType = static_cast<cmsStageSignature>(0x7A63766D);  // 'zcvm'
+inline constexpr auto kByteCurvesType = static_cast<cmsStageSignature>(0x7A627963);  // 'zbyc'
+
+// What every curve stage of the library can do beside LittleCMS's one pixel
+// at a time: `count` pixels, `stride` floats apart, each through the curves.
+class CurveStageBlock {
+public:
+    virtual void evaluate(const float* in, float* out, std::size_t count, unsigned stride) = 0;
+
+    // The block form of `stage` when it is one of the library's curve stages, or null.
+    static CurveStageBlock* of(const cmsStage* stage) {
+        const cmsStageSignature type = cmsStageType(stage);
+        if (type != kMemoCurvesType && type != kByteCurvesType) return nullptr;
+        return static_cast<CurveStageBlock*>(cmsStageData(stage));
+    }
+
+protected:
+    ~CurveStageBlock() = default;
+};
+
 template <class PerCurve>
-class CurveStage {
+class CurveStage final : public CurveStageBlock {
 public:
     // A stage of type `type` standing in for `curves`, a curve-set stage
     // (copied); null when memory runs out.
@@ -25,12 +48,17 @@ public:
         if (!data) return nullptr;
         cmsStage* stage = _cmsStageAllocPlaceholder(cmsGetStageContextID(curves), type, cmsStageInputChannels(curves),
                                                     cmsStageOutputChannels(curves), evaluate, duplicate, release,
-                                                    data.get());
+                                                    static_cast<CurveStageBlock*>(data.get()));
         if (stage) data.release();  // the stage owns it now
         return stage;
     }
 
     ~CurveStage() { cmsStageFree(original_); }
+
+    void evaluate(const float* in, float* out, std::size_t count, unsigned stride) override {
+        for (std::size_t c = 0; c < curves_.size(); ++c)
+            for (std::size_t i = 0; i < count; ++i) out[i * stride + c] = curves_[c](in[i * stride + c]);
+    }
     CurveStage(const CurveStage&) = delete;
     CurveStage& operator=(const CurveStage&) = delete;
 
@@ -51,17 +79,21 @@ private:
         }
     }
 
+    static CurveStage* dataOf(const cmsStage* stage) {
+        return static_cast<CurveStage*>(static_cast<CurveStageBlock*>(cmsStageData(stage)));
+    }
+
     static void evaluate(const cmsFloat32Number in[], cmsFloat32Number out[], const cmsStage* stage) {
-        auto* data = static_cast<CurveStage*>(cmsStageData(stage));
+        CurveStage* data = dataOf(stage);
         for (std::size_t c = 0; c < data->curves_.size(); ++c) out[c] = data->curves_[c](in[c]);
     }
 
     static void* duplicate(cmsStage* stage) {
-        cmsStage* original = cmsStageDup(static_cast<CurveStage*>(cmsStageData(stage))->original_);
-        return original ? adopt(original) : nullptr;
+        cmsStage* original = cmsStageDup(dataOf(stage)->original_);
+        return original ? static_cast<CurveStageBlock*>(adopt(original)) : nullptr;
     }
 
-    static void release(cmsStage* stage) { delete static_cast<CurveStage*>(cmsStageData(stage)); }
+    static void release(cmsStage* stage) { delete dataOf(stage); }
 
     cmsStage* original_;
     std::vector<PerCurve> curves_;

@@ -13,10 +13,6 @@ namespace colorxform {
 
 namespace {
 
-// The replacing stage's type; LittleCMS treats stages of unknown types as
-// opaque.
-constexpr auto kMemoCurvesType = static_cast<cmsStageSignature>(0x7A63766D);  // 'zcvm'
-
 // One curve with the results it has given for the values bytes make. The
 // library's channel values are bytes over 255 (ink percentages arrive as
 // such after LittleCMS's formatter), so an input is looked up directly at
@@ -92,6 +88,9 @@ cmsBool optimise(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* inputForma
     if (!T_FLOAT(*inputFormat) || !T_FLOAT(*outputFormat)) return FALSE;
     bool changed = rememberFirstCurves(*lut);
     if (*flags & kBytesOutFlag) changed = roundLastCurves(*lut, *outputFormat) || changed;
+    // No other optimisation touches a float pipeline: this one is the transform's.
+    if (auto* seen = static_cast<OptimisedPipeline*>(cmsGetContextUserData(cmsGetPipelineContextID(*lut))))
+        seen->pipeline = *lut;
     return changed;
 }
 

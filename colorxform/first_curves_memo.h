@@ -17,6 +17,14 @@
 
 namespace colorxform {
 
+// The pipeline of the float transform last built in a context whose user
+// data is an OptimisedPipeline, as the plug-in leaves it; null when the
+// plug-in did not see the transform (the LittleCMS release differs, or the
+// transform reduced to nothing). Valid as long as that transform lives.
+struct OptimisedPipeline {
+    const cmsPipeline* pipeline = nullptr;
+};
+
 // The plug-in, for cmsCreateContext; static, it outlives every context.
 // It reads the curve stage's data through LittleCMS's plug-in structures,
 // whose layout only the LittleCMS release the library was built against

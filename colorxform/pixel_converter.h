@@ -3,10 +3,12 @@
 // the transform pixel by pixel, but evaluating it only once per distinct
 // input colour.
 //
-// Pixels go in blocks: the block's input colours are looked up in the memo;
-// the colours not seen before go through the transform in one call; then
-// the block's output is written. A block's input is read completely before
-// its output is written, so source and destination may be the same memory.
+// Pixels go in blocks: the block's input colours are looked up in the memo
+// (a grid for colours of three bytes, a hash table for those of four); the
+// colours not seen before go through the transform in one call, each
+// distinct one once; then the block's output is written. A block's input is
+// read completely before its output is written, so source and destination
+// may be the same memory.
 // Where colours hardly repeat (noise), blocks skip the memo or only look
 // colours up in it (memo_policy.h).
 #pragma once
@@ -19,6 +21,9 @@
 #include <vector>
 
 #include "colorxform.h"
+#include "colorxform/block_colours.h"
+#include "colorxform/block_pipeline.h"
+#include "colorxform/colour_grid.h"
 #include "colorxform/colour_memo.h"
 #include "colorxform/colour_space.h"
 #include "colorxform/memo_policy.h"
@@ -46,27 +51,33 @@ public:
     void convertPlanes(const unsigned char* const* source, unsigned inPlanes, unsigned char* const* destination,
                        unsigned outPlanes, std::size_t count);
 
+    // Whether colours not remembered go through the pipeline in block form
+    // (block_pipeline.h) rather than through LittleCMS's transform.
+    bool evaluatesInBlocks() const { return block_ != nullptr; }
+
     // Pixels per block.
     static constexpr std::size_t kBlock = 2048;
 
 private:
-    PixelConverter(cmsHTRANSFORM transform, const Profile& source, const Profile& destination);
+    PixelConverter(cmsHTRANSFORM transform, std::unique_ptr<BlockPipeline> block, const Profile& source,
+                   const Profile& destination);
 
     template <unsigned InBytes, unsigned OutBytes>
     void convertPixelsOf(const unsigned char* in, unsigned char* out, std::size_t count, bool backwards);
+    // Keys of three bytes (below 2^24) go through grid_, others through memo_.
     template <class ReadKey, class WriteValue>
-    void run(std::size_t count, bool backwards, ReadKey readKey, WriteValue writeValue);
+    void run(std::size_t count, bool threeBytes, bool backwards, ReadKey readKey, WriteValue writeValue);
     // Output bytes of the block's n colours in keys_ into values_, through
-    // the memo: the colours it holds; the others evaluated, each distinct
-    // one once, and remembered.
-    void convertThroughMemo(std::size_t n);
-    // The same, but the colours the memo does not hold are evaluated
-    // without being remembered.
-    void probeMemo(std::size_t n);
+    // `memo`: the colours it holds; the others evaluated, each distinct one
+    // once, and remembered when `remember` (else the memo is only probed).
+    template <class Memo>
+    void convertThroughMemo(Memo& memo, std::size_t n, bool remember);
     // Values of the block's colours the memo holds into values_; the
     // pixels of the others into misses_. Returns how many those are.
-    std::size_t lookUp(std::size_t n);
-    // Output bytes of `count` colours, evaluated through the transform.
+    template <class Memo>
+    std::size_t lookUp(const Memo& memo, std::size_t n);
+    // Output bytes of `count` colours, evaluated through the transform (its
+    // pipeline in block form when there is one).
     void evaluate(const std::uint32_t* keys, std::size_t count, std::uint32_t* values);
     // The colours' channels into unitsIn_.
     template <unsigned Channels>
@@ -79,21 +90,26 @@ private:
     using Pack = void (PixelConverter::*)(const std::uint32_t*, std::size_t, std::uint32_t*) const;
 
     cmsHTRANSFORM transform_;
+    // The transform's pipeline in block form, when the units of both ends
+    // are ones LittleCMS's float formatters only scale (not Lab or XYZ).
+    std::unique_ptr<BlockPipeline> block_;
+    double outScale_ = 1.0;  // LittleCMS units of the destination per pipeline unit
     unsigned inChannels_;
     unsigned outChannels_;
-    float inUnits_[kMaxChannels][256];  // LittleCMS units of each byte value, per channel
+    float inUnits_[kMaxChannels][256];  // LittleCMS units (block_: pipeline units) of each byte value
     FloatEncoding outEncoding_;
     Unpack unpack_;                     // unpack<source channels>
     Pack pack_;                         // pack<destination channels, scaled>
+    ColourGrid grid_;
     ColourMemo memo_;
     MemoPolicy policy_;
     // Per block:
     std::vector<std::uint32_t> keys_;       // input colour of each pixel
     std::vector<std::uint32_t> values_;     // its output bytes
     std::vector<std::uint32_t> misses_;     // pixels whose colour the memo did not hold
-    std::vector<std::uint32_t> missNew_;    // and the index of that colour in newKeys_
-    std::vector<std::uint32_t> newKeys_;    // the colours not seen before
-    std::vector<std::uint32_t> newSlots_;   // their memo slots
+    std::vector<std::uint32_t> missNew_;    // and the number of that colour in newColours_
+    BlockColours newColours_;               // the distinct colours of the misses
+    std::vector<std::uint32_t> newKeys_;    // those colours by number
     std::vector<std::uint32_t> newValues_;  // their output bytes
     std::vector<float> unitsIn_;            // transform input, LittleCMS units
     std::vector<float> unitsOut_;           // transform output

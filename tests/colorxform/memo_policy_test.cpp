@@ -1,7 +1,9 @@
-// When blocks skip the memo: only once it holds many colours and a block
-// still brings mostly new ones; then every 16th block probes it again,
-// without adding colours.
+// When blocks skip the memo: once it holds many colours and a block still
+// brings mostly new ones, or at once after a block of nearly only new ones;
+// then every 16th block probes it again, without adding colours.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "colorxform/memo_policy.h"
 
@@ -10,11 +12,21 @@ namespace {
 
 constexpr std::size_t kWarm = MemoPolicy::kWarmColours;
 
-TEST(MemoPolicy, ANewMemoIsAlwaysUsed) {
+TEST(MemoPolicy, ANewMemoIsUsedWhileBlocksBringSomeKnownColours) {
     MemoPolicy policy;
     for (int block = 0; block < 100; ++block) {
         ASSERT_EQ(MemoPolicy::Mode::Remember, policy.next());
-        policy.record(2048, 2048, kWarm - 1);  // all new, but the memo is still filling
+        policy.record(1800, 2048, kWarm - 1);  // mostly new (a photograph's first blocks), the memo still filling
+    }
+}
+
+TEST(MemoPolicy, ABlockOfNearlyOnlyNewColoursSkipsTheMemoAtOnce) {
+    for (const auto& [newColours, pixels, skips] :
+         {std::tuple{1900, 2048, true}, {1800, 2048, false}, {255, 255, false}, {256, 256, true}}) {
+        MemoPolicy policy;
+        policy.next();
+        policy.record(static_cast<std::size_t>(newColours), static_cast<std::size_t>(pixels), 0);
+        EXPECT_EQ(skips, policy.next() == MemoPolicy::Mode::Bypass) << newColours << " of " << pixels;
     }
 }
 
