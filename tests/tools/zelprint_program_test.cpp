@@ -234,8 +234,7 @@ TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
 }
 
-// Disabled: libzelusb's zelusb_startpage fails on a busy printer with result 0 instead of 2100.
-TEST_F(ZelprintProgram, DISABLED_BusyPrinterGivesOneLine) {
+TEST_F(ZelprintProgram, BusyPrinterGivesOneLine) {
     save(pattern(1844, 1240, 1), files_ / "page.png");
     ASSERT_EQ(sim_.ctl(0, {"busy", "on"}), 0);
     const Outcome run = zelprint({(files_ / "page.png").string()});
