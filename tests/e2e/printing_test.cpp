@@ -285,21 +285,6 @@ TEST_F(Printing, ABusyPrinterRefusesThePageAndStaysFree) {
     close();
 }
 
-// A printer that shows both job records taken refuses the page with 2100,
-// not with a failure that reads as success, and is free again afterwards.
-TEST_F(Printing, APrinterShownBusyRefusesThePageWithTheBusyCode) {
-    startPrinting();
-    selectMedium(kSingle);
-    ASSERT_EQ(sim->ctl(0, {"busy", "on"}), 0);
-    unsigned short id = 0xFFFF;
-    unsigned short code = 0;
-    EXPECT_EQ(startpage(0, &id, &code), 0);
-    EXPECT_EQ(code, ZELUSB_BUSY);
-    OtherProcess other(sim->lockName(0));
-    EXPECT_TRUE(other.takesLock());
-    close();
-}
-
 INSTANTIATE_TEST_SUITE_P(Examples, PageIds,
                          ::testing::Values(PageIdCase{"ThreeAndSeven", {"3", "7"}, 8},
                                            PageIdCase{"LastAndOne", {"255", "1"}, 2},
