@@ -28,10 +28,10 @@ bool isRecognisedPrinterPath(const char* path);
 // and the enumeration waits at most one second for that lock. When another
 // thread or process holds it longer (a page in progress), the printer is
 // listed all the same, with its serial number pending: it reads as eight
-// zero bytes, selection by serial number does not find it, and its
-// operations wait for the lock as usual (1500 while it stays held). Every
-// later enumeration tries the exchange again (one more bounded wait) until
-// it succeeds. So a listing or an open never hangs on a busy printer, and the
+// zero bytes (selection by its own serial number finds it only once that
+// is read), and its operations wait for the lock as usual (1500 while it
+// stays held). Every later enumeration tries the exchange again (one more
+// bounded wait) until it succeeds. So a listing or an open never hangs on a busy printer, and the
 // list keeps every attached printer in its place.
 short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]);
 
