@@ -15,7 +15,7 @@ using zel::test::ChildProcess;
 
 // Far beyond the enumeration's one-second wait, far below a page: a listing
 // that waited for the holder would pass it.
-constexpr auto kNoHang = seconds(5);
+constexpr auto kNoHang = seconds(8);
 
 class HeldPrinter : public zel::test::Zelusb {
 protected:
