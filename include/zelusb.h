@@ -163,7 +163,10 @@ ZELUSB_API short ZELUSB_CALL zelusb_listupPrinter(unsigned char list[128]);
 
 /* [6] Enumerate and write the listed printers' 8-byte serial numbers into
  * serials[1024] (0xFF elsewhere). Returns the number listed. Binds the
- * calling thread as zelusb_listupPrinter does. */
+ * calling thread as zelusb_listupPrinter does. An enumeration waits at most
+ * one second for a printer that another thread or process holds (while it
+ * prints a page): such a printer is listed with eight zero bytes as its
+ * serial number until a later enumeration can read it. */
 ZELUSB_API short ZELUSB_CALL zelusb_listupPrinterSN(unsigned char serials[1024]);
 
 /* [7] Select a printer by device index (255: re-check the current selection).

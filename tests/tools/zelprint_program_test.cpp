@@ -138,24 +138,25 @@ TEST_F(ZelprintProgram, UnpluggedPrinterIsOneLine) {
 }
 
 // Another program holds the printer's lock (as while it prints a page): the
-// library's listing waits for it without limit, so zelprint gives up after
-// its limit with one line; once the lock is free, zelprint works again.
+// listing does not wait for it, zelprint says in one line that the printer
+// is in use; once the lock is free, zelprint works again and reads its serial.
 TEST_F(ZelprintProgram, APrinterHeldByAnotherProgramDoesNotHangIt) {
     ChildProcess holder(std::string(ZELUSB_TEST_BIN_DIR) + "/named_mutex_probe",
                         {"named_mutex_probe", sim_.lockName(0)});
     ASSERT_TRUE(holder.waitForLine("ready", 5000));
     holder.send("lock 1000\n");
     ASSERT_TRUE(holder.waitForLine("acquired", 5000));
-    setenv("ZELPRINT_OPEN_LIMIT_MS", "1500", 1);
     const Outcome held = zelprint({"--status"});
-    unsetenv("ZELPRINT_OPEN_LIMIT_MS");
     EXPECT_EQ(held.status, 1);
-    EXPECT_EQ(held.output, "zelprint: a printer is held by another program: listing the printers waited 1500 ms; "
-                           "try again when it is done\n");
+    EXPECT_EQ(held.output, "(unread): 1500 ZELUSB_E_PRINTER_IN_USE: the printer is used by another program or "
+                           "thread: its lock could not be taken within 500 ms\n");
+    const Outcome other = zelprint({"--status", "--printer", sim_.serial(1)});
+    EXPECT_EQ(other.status, 0) << other.output;
     holder.send("unlock\n");
     ASSERT_TRUE(holder.waitForLine("unlocked", 5000));
     const Outcome free = zelprint({"--status"});
     EXPECT_EQ(free.status, 0) << free.output;
+    EXPECT_EQ(free.output, sim_.serial(0) + ": 0 ZELUSB_OK: success\n");
     holder.send("close\n");
     ASSERT_TRUE(holder.waitForLine("closed", 5000));
 }
@@ -234,8 +235,7 @@ TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
 }
 
-// Disabled: libzelusb's zelusb_startpage fails on a busy printer with result 0 instead of 2100.
-TEST_F(ZelprintProgram, DISABLED_BusyPrinterGivesOneLine) {
+TEST_F(ZelprintProgram, BusyPrinterGivesOneLine) {
     save(pattern(1844, 1240, 1), files_ / "page.png");
     ASSERT_EQ(sim_.ctl(0, {"busy", "on"}), 0);
     const Outcome run = zelprint({(files_ / "page.png").string()});

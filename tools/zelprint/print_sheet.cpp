@@ -18,7 +18,11 @@ constexpr unsigned short kFormatRgb = 3, kFormatBgr = 4;
 // finished.
 constexpr unsigned short kPageDone = 2212;
 
-void check(int ok, const std::string& what, unsigned short code) {
+// Called as check(zelusb_x(..., &code), what, code): the code is taken by
+// reference so that it is read after the call wrote it. Arguments are
+// evaluated in no fixed order, and a copy could hold the value from before
+// the call (a failure would then be reported with code 0).
+void check(int ok, const std::string& what, const unsigned short& code) {
     if (!ok) throw Failure(failedCall(what, code));
 }
 

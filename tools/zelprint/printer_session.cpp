@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "tools/common/result_line.h"
-#include "tools/zelprint/open_guard.h"
 #include "zelusb.h"
 
 namespace zelprint {
@@ -12,6 +11,7 @@ namespace {
 
 constexpr unsigned short kTagFirmware = 3;  // three firmware records
 constexpr unsigned kFirmwareRecord = 38;
+constexpr const char* kSerialNotRead = "(unread)";
 
 std::string text(const unsigned char* bytes, std::size_t size) {
     std::string s(reinterpret_cast<const char*>(bytes), size);
@@ -28,12 +28,7 @@ std::string failedCall(const std::string& what, unsigned short code) {
 
 PrinterSession::PrinterSession() {
     unsigned short code = 0;
-    int opened = 0;
-    {
-        OpenGuard guard(openLimit());
-        opened = zelusb_open(&code);
-    }
-    if (!opened) {
+    if (!zelusb_open(&code)) {
         zelusb_close();
         throw Failure(failedCall("cannot open the printers", code));
     }
@@ -41,8 +36,12 @@ PrinterSession::PrinterSession() {
     unsigned char serials[ZELUSB_SERIAL_LIST_SIZE];
     const short count = zelusb_listupPrinter(list);
     const short withSerials = zelusb_listupPrinterSN(serials);
-    for (short k = 0; k < count && k < withSerials; ++k)
-        printers_.push_back({list[k], text(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE)});
+    for (short k = 0; k < count && k < withSerials; ++k) {
+        // A printer that another program holds (while it prints) is listed
+        // before its serial number could be read: zero bytes.
+        const std::string serial = text(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE);
+        printers_.push_back({list[k], serial.empty() ? kSerialNotRead : serial});
+    }
 }
 
 PrinterSession::~PrinterSession() { zelusb_close(); }

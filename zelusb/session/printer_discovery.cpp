@@ -27,17 +27,62 @@ void openMutex(std::size_t device, const char* path) {
     table.setMutex(device, std::shared_ptr<platform::NamedMutex>(platform::NamedMutex::open(mutexName(path))));
 }
 
-// A newly opened recognised printer: its link, serial number and clock. True
-// when it can be listed.
-bool identify(const UsbBinding& usb, int device) {
+// How long an enumeration waits for the lock of a printer it exchanges with.
+// Other users hold it for one exchange (milliseconds; an operation itself
+// gives up after 500 ms), so twice the operation wait rides out any short
+// hold. A longer hold is a page in progress, which may last minutes: the
+// enumeration does not wait for it (see enumeratePrinters in the header).
+constexpr std::uint32_t kEnumerationWaitMs = 1000;
+
+// True when the calling thread now holds the lock (a lock whose holder died
+// is handed over, and counts as held here).
+bool takeTurn(platform::NamedMutex& lock) {
+    const platform::WaitResult wait = lock.lock(kEnumerationWaitMs);
+    return wait == platform::WaitResult::Acquired || wait == platform::WaitResult::Abandoned;
+}
+
+// The serial number and clock exchange with a printer whose lock the caller
+// holds. True when the serial number was read.
+bool exchangeIdentity(const LinkRef& link, std::size_t index) {
     PrinterTable& table = printerTable();
-    LinkRef link = openLink(usb, device, kRecognisedModelCode);
-    if (!link || !link->usable()) return false;
-    table.setLink(static_cast<std::size_t>(device), link);
     const auto serial = querySerialNumber(link);
-    if (serial) table.setSerial(static_cast<std::size_t>(device), *serial);
+    if (serial) {
+        table.setSerial(index, *serial);
+        table.setSerialPending(index, false);
+    }
     setPrinterClock(link);
     return serial.has_value();
+}
+
+// A newly opened recognised printer: its link, then, with its lock, its
+// serial number and clock. True when it can be listed: the serial number was
+// read, or the lock was held elsewhere (the printer is listed with its
+// serial number pending).
+bool identify(const UsbBinding& usb, int device, const std::shared_ptr<platform::NamedMutex>& lock) {
+    PrinterTable& table = printerTable();
+    const auto index = static_cast<std::size_t>(device);
+    LinkRef link = openLink(usb, device, kRecognisedModelCode);
+    if (!link || !link->usable()) return false;
+    table.setLink(index, link);
+    if (!lock || !takeTurn(*lock)) {
+        table.setSerial(index, SerialNumber{});
+        table.setSerialPending(index, true);
+        return true;
+    }
+    const bool identified = exchangeIdentity(link, index);
+    lock->unlock();
+    return identified;
+}
+
+// A listed printer whose serial number is pending: one more try, when its
+// lock can be taken in time.
+void completeIdentity(std::size_t index) {
+    PrinterTable& table = printerTable();
+    const std::shared_ptr<platform::NamedMutex> lock = table.mutex(index);
+    const LinkRef link = table.link(index);
+    if (!lock || !link || !takeTurn(*lock)) return;
+    exchangeIdentity(link, index);
+    lock->unlock();
 }
 
 void select(PrinterSession& session, std::size_t index) {
@@ -73,6 +118,7 @@ short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]) {
             table.setDevice(static_cast<std::size_t>(h), h);
             if (usb.getDeviceName(h, path)) {
                 openMutex(static_cast<std::size_t>(h), path);
+                if (table.serialPending(static_cast<std::size_t>(h))) completeIdentity(static_cast<std::size_t>(h));
                 list[listed++] = static_cast<std::uint8_t>(h);
             }
             continue;
@@ -90,11 +136,7 @@ short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]) {
         if (named) openMutex(index, path);
         session.printersOpened = ++opened;
 
-        const std::shared_ptr<platform::NamedMutex> lock = table.mutex(index);
-        const bool held = lock && lock->lock(platform::NamedMutex::kInfinite) != platform::WaitResult::Failed;
-        const bool usable = named && isRecognisedPrinterPath(path) && identify(usb, h);
-        if (held) lock->unlock();
-
+        const bool usable = named && isRecognisedPrinterPath(path) && identify(usb, h, table.mutex(index));
         if (usable) {
             list[listed++] = static_cast<std::uint8_t>(h);
         } else {

@@ -23,6 +23,16 @@ bool isRecognisedPrinterPath(const char* path);
 // loaded). No session's selection or link changes. Runs under the library
 // lock, on slot 0's session (the listing exports) or on the session whose
 // open enumerates.
+//
+// The serial number and clock exchange runs with the printer's lock held,
+// and the enumeration waits at most one second for that lock. When another
+// thread or process holds it longer (a page in progress), the printer is
+// listed all the same, with its serial number pending: it reads as eight
+// zero bytes (selection by its own serial number finds it only once that
+// is read), and its operations wait for the lock as usual (1500 while it
+// stays held). Every later enumeration tries the exchange again (one more
+// bounded wait) until it succeeds. So a listing or an open never hangs on a busy printer, and the
+// list keeps every attached printer in its place.
 short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]);
 
 // Selection by device index (255: re-check the current one). Returns the

@@ -20,6 +20,7 @@ void PrinterTable::reset(std::uint8_t serialFill) {
     for (std::size_t i = 0; i < kSize; ++i) {
         devices_[i] = -1;
         serials_[i].fill(serialFill);
+        serialPending_[i] = false;
     }
     oldMutexes.swap(mutexes_);
     oldLinks.swap(links_);
@@ -57,6 +58,16 @@ void PrinterTable::setSerial(std::size_t index, const SerialNumber& serial) {
     serials_[index] = serial;
 }
 
+bool PrinterTable::serialPending(std::size_t index) const {
+    std::lock_guard<std::mutex> hold(guard_);
+    return serialPending_[index];
+}
+
+void PrinterTable::setSerialPending(std::size_t index, bool pending) {
+    std::lock_guard<std::mutex> hold(guard_);
+    serialPending_[index] = pending;
+}
+
 void PrinterTable::clear(std::size_t index) {
     std::shared_ptr<platform::NamedMutex> oldMutex;
     LinkRef oldLink;
@@ -65,6 +76,7 @@ void PrinterTable::clear(std::size_t index) {
     oldMutex = std::move(mutexes_[index]);
     oldLink = std::move(links_[index]);
     serials_[index] = SerialNumber{};
+    serialPending_[index] = false;
 }
 
 } // namespace zel

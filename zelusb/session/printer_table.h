@@ -49,16 +49,23 @@ public:
     SerialNumber serial(std::size_t index) const;
     void setSerial(std::size_t index, const SerialNumber& serial);
 
+    // A printer listed while another thread or process held its lock: its
+    // serial number (zero bytes meanwhile) and clock are still to be
+    // exchanged, which a later enumeration tries again.
+    bool serialPending(std::size_t index) const;
+    void setSerialPending(std::size_t index, bool pending);
+
     // Forgets everything of one entry: device, lock, link and serial number
-    // (zeroed). The caller closes the device.
+    // (zeroed, not pending). The caller closes the device.
     void clear(std::size_t index);
 
 private:
     std::array<std::atomic<int>, kSize> devices_{};
-    mutable std::mutex guard_;  // mutexes_, links_ and serials_
+    mutable std::mutex guard_;  // mutexes_, links_, serials_ and serialPending_
     std::array<std::shared_ptr<platform::NamedMutex>, kSize> mutexes_;
     std::array<LinkRef, kSize> links_;
     std::array<SerialNumber, kSize> serials_{};
+    std::array<bool, kSize> serialPending_{};
 };
 
 PrinterTable& printerTable();
