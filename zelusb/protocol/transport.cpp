@@ -70,12 +70,13 @@ IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size
     if (fd < 0) return IoOutcome::Failed;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (written < size) {
-        const IoOutcome ready = waitFor(fd, POLLOUT, deadline);
-        if (ready != IoOutcome::Ok) return ready;
         const ssize_t n = writeSome(fd, data + written, size - written);
         if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) continue;
-            return IoOutcome::Failed;
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN) return IoOutcome::Failed;
+            const IoOutcome ready = waitFor(fd, POLLOUT, deadline);
+            if (ready != IoOutcome::Ok) return ready;
+            continue;
         }
         if (n == 0) return IoOutcome::Failed;
         written += static_cast<std::size_t>(n);
