@@ -28,7 +28,7 @@ bool makeNonBlocking(int fd);
 
 // Writes all `size` bytes to fd within timeoutMs, looping over short writes
 // and waiting for room when the pipe is full, then waits until the device
-// has taken them. `written` counts the bytes
+// has taken them (a printer driver's pipe; a socket has handed them over). `written` counts the bytes
 // written, also on failure.
 IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written, int timeoutMs);
 
