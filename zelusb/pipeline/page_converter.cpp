@@ -31,13 +31,15 @@ ResultCode PageConverter::convert(const std::uint8_t* data, std::size_t length, 
     const bool unchanged = path_ == PipelinePath::Plain && !swapped && !inputActive_;
     for (std::size_t done = 0; done < length;) {
         const std::size_t bytes = std::min(chunkRows * r, length - done);
-        ResultCode code = kResultOk;
+        bool sent = false;
         if (unchanged) {
-            if (!sendRows(data + done, bytes, code)) return kResultPrinterIo;
+            ResultCode code = kResultOk;
+            sent = sendRows(data + done, bytes, code);
         } else {
             std::memcpy(work_.data(), data + done, bytes);
-            if (!convertChunk(work_.data(), bytes, swapped)) return kResultPrinterIo;
+            sent = convertChunk(work_.data(), bytes, swapped);
         }
+        if (!sent) return kResultPrinterIo;
         done += bytes;
     }
     return kResultOk;
