@@ -10,10 +10,9 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
