@@ -77,6 +77,10 @@ std::string setting(PrinterModel& model, int printer, const Words& w) {
     else if (name == "preprint-bytes") s.prePrintBytes = static_cast<std::uint16_t>(number(w[2], 0, 0xFFFF));
     else if (name == "byte70") s.statusByte70 = byteArg(w[2]);
     else if (name == "byte76") s.statusByte76 = byteArg(w[2]);
+    else if (name == "dump-name") {
+        s.dumpName = hexArg(w[2]);
+        if (s.dumpName.size() > 8) bad("a dump name has at most 8 bytes");
+    }
     else bad("unknown setting: " + name);
     model.setSettings(printer, s);
     return name + " = " + w[2] + "\n";

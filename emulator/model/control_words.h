@@ -82,6 +82,8 @@ Settings
   set preprint-bytes N      bytes of pre-print data
   set byte70 V              status answer byte 70
   set byte76 V              status answer byte 76
+  set dump-name HEX         file name bytes of the dump block (at most 8, hexadecimal,
+                            padded with zero bytes; "-": "DUMPnnnn", the default)
   media clear               empty the media list
   media add CODE WIDTH HEIGHT LAYOUT
                             add a medium; HEIGHT is the printed sheet (the print

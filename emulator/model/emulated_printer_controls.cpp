@@ -148,7 +148,8 @@ EmulatedPrinter::Messages EmulatedPrinter::getPrePrintData(const CommandPacket&,
 }
 
 // 64 bytes: serial number (8), clock (second, minute, hour, day, month, year),
-// dump number (2), life counter (4), file name "DUMPnnnn" (8, at 20), the 7
+// dump number (2), life counter (4), file name "DUMPnnnn" or the one set
+// with "set dump-name" (8, at 20, padded with zero bytes), the 7
 // status counters (28), 8 zero bytes.
 EmulatedPrinter::Messages EmulatedPrinter::getDumpData(const CommandPacket&, SteadyTime now) {
     ++state_.dumps;
@@ -158,9 +159,14 @@ EmulatedPrinter::Messages EmulatedPrinter::getDumpData(const CommandPacket&, Ste
     std::copy(clock.begin(), clock.end(), payload.begin() + 8);
     putU16(payload, 14, static_cast<std::uint16_t>(state_.dumps));
     putU32(payload, 16, state_.counters[0]);
-    char name[16];
-    std::snprintf(name, sizeof name, "DUMP%04u", state_.dumps % 10000);
-    std::copy_n(name, 8, payload.begin() + wire::kDumpFileName);
+    const Bytes& given = state_.settings.dumpName;
+    if (given.empty()) {
+        char name[16];
+        std::snprintf(name, sizeof name, "DUMP%04u", state_.dumps % 10000);
+        std::copy_n(name, 8, payload.begin() + wire::kDumpFileName);
+    } else {
+        std::copy_n(given.begin(), std::min<std::size_t>(given.size(), 8), payload.begin() + wire::kDumpFileName);
+    }
     for (std::size_t i = 0; i < state_.counters.size(); ++i) putU32(payload, 28 + 4 * i, state_.counters[i]);
     return answer(payload);
 }

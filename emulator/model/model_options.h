@@ -39,6 +39,7 @@ struct PrinterSettings {
     std::uint8_t statusByte70 = 0x30;     // status answer byte 70
     std::uint8_t statusByte76 = 0x01;     // status answer byte 76
     std::string modelName = "ZEL-M5";     // answer to "Get Model Name Command"
+    Bytes dumpName;                       // file name bytes of the dump block; empty: "DUMPnnnn"
     std::vector<MediaEntry> media = defaultMedia();
     std::vector<UniversalAnswer> universal = defaultUniversalAnswers();
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -47,19 +48,30 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::waitForLine(const std::string& line, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        for (std::size_t nl; (nl = pending_.find('\n')) != std::string::npos;) {
-            const std::string got = pending_.substr(0, nl);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        const std::optional<std::string> got = readLine(static_cast<int>(std::max<long long>(left, 0)));
+        if (!got) return false;
+        if (*got == line) return true;
+    }
+}
+
+std::optional<std::string> ChildProcess::readLine(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (const std::size_t nl = pending_.find('\n'); nl != std::string::npos) {
+            std::string got = pending_.substr(0, nl);
             pending_.erase(0, nl + 1);
-            if (got == line) return true;
+            return got;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
+        if (left <= 0) return std::nullopt;
         pollfd p{fromChild_, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
         char buf[256];
         const ssize_t n = read(fromChild_, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0) return std::nullopt;
         pending_.append(buf, static_cast<std::size_t>(n));
     }
 }

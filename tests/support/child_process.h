@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     // Reads the child's output until a line equal to `line` arrives or
     // timeoutMs passes; true when it arrived.
     bool waitForLine(const std::string& line, int timeoutMs);
+    // The next whole line the child writes (without its newline), or nothing
+    // when none arrives within timeoutMs or the child closed its output.
+    std::optional<std::string> readLine(int timeoutMs);
     // Everything the child writes until it closes its output (or timeoutMs
     // passes), after the lines already consumed.
     std::string readAll(int timeoutMs);

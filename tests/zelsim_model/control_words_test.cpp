@@ -48,6 +48,8 @@ const Effect kEffects[] = {
     {"Byte70", {{"set", "byte70", "0x42"}}, kGetStatus, {1}, 1, 0, 80, 70, 0x42},
     {"Byte76", {{"set", "byte76", "7"}}, kGetStatus, {1}, 1, 0, 80, 76, 7},
     {"BlockSize", {{"set", "block-size", "100"}}, {0x0D, 0x40, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0x00, 0x04}, 12},
+    {"DumpName", {{"set", "dump-name", "2E2E2F6F7574"}}, {0x0E, 0x40, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 64, 0},
+     1, 0, 74, 10 + 25, 0x74},
     {"PrePrintBytes", {{"set", "preprint-bytes", "7"}}, {0x0D, 0x40, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 7, 0}, 2},
     {"MediaClearAndAdd",
      {{"media", "clear"}, {"media", "add", "0x30", "1844", "2494", "2"}},

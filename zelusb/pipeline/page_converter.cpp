@@ -25,10 +25,21 @@ ResultCode PageConverter::convert(const std::uint8_t* data, std::size_t length, 
     if (r == 0 || length % r != 0) return sendUnprocessed(data, length);
     const std::size_t chunkRows = work_.size() / r;
     if (chunkRows == 0) return kResultParameterError;
+    // Plain rows already in R, G, B order need no change: they go to the
+    // sink from where the caller keeps them, in the same chunks, without the
+    // copy into the work buffer.
+    const bool unchanged = path_ == PipelinePath::Plain && !swapped && !inputActive_;
     for (std::size_t done = 0; done < length;) {
         const std::size_t bytes = std::min(chunkRows * r, length - done);
-        std::memcpy(work_.data(), data + done, bytes);
-        if (!convertChunk(work_.data(), bytes, swapped)) return kResultPrinterIo;
+        bool sent = false;
+        if (unchanged) {
+            ResultCode code = kResultOk;
+            sent = sendRows(data + done, bytes, code);
+        } else {
+            std::memcpy(work_.data(), data + done, bytes);
+            sent = convertChunk(work_.data(), bytes, swapped);
+        }
+        if (!sent) return kResultPrinterIo;
         done += bytes;
     }
     return kResultOk;
@@ -89,8 +100,13 @@ bool PageConverter::processChunk(std::uint8_t* chunk, std::size_t bytes, bool sw
     } else {
         settings_.outputTables.apply(chunk, std::size_t{rows} * width_, swapped);
     }
-    rowsProcessed_ += rows;
-    result = sink_.send(chunk, bytes);
+    return sendRows(chunk, bytes, result);
+}
+
+bool PageConverter::sendRows(const std::uint8_t* rows, std::size_t bytes, ResultCode& result) {
+    const std::size_t r = rowBytes();
+    rowsProcessed_ += static_cast<std::uint32_t>(r ? bytes / r : 0);
+    result = sink_.send(rows, bytes);
     return result == kResultOk;
 }
 

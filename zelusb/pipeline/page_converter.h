@@ -7,9 +7,11 @@
 // Rows arrive through convert(): a length that is not a whole number of rows
 // goes to the sink unprocessed; otherwise the rows are copied chunk by chunk
 // into the work buffer, the input tables are applied when active, and each
-// chunk goes through processChunk(). The work buffer belongs to the caller
-// and is reused for every chunk of every page. A finished panel sheet, which
-// nobody reads afterwards, is converted in place instead (convertInPlace).
+// chunk goes through processChunk(). Plain rows that need no change skip
+// the copy and go to the sink in the same chunks. The work buffer belongs to
+// the caller and is reused for every chunk of every page. A finished panel
+// sheet, which nobody reads afterwards, is converted in place instead
+// (convertInPlace).
 #pragma once
 
 #include <cstddef>
@@ -63,6 +65,8 @@ private:
     ResultCode sendUnprocessed(const std::uint8_t* data, std::size_t length);
     bool convertChunk(std::uint8_t* chunk, std::size_t bytes, bool swapped);
     ResultCode passFiltered(std::uint8_t* rows, std::size_t bytes);
+    // Counts whole rows as processed and hands them to the sink.
+    bool sendRows(const std::uint8_t* rows, std::size_t bytes, ResultCode& result);
 
     PageSettings settings_;
     PageSink& sink_;

@@ -13,19 +13,25 @@ void PrintDataStream::reset() {
     session_.packet.freeCount = session_.packet.capacity;
 }
 
-bool PrintDataStream::flush() {
+// One direct write. What the printer did not take goes to the front of the
+// packet buffer, which holds nothing else then: `data` is either the packet
+// buffer's own content or comes while the packet buffer is empty.
+bool PrintDataStream::writeOut(const std::uint8_t* data, std::uint32_t size) {
     PacketBuffer& packet = session_.packet;
-    const std::uint32_t filled = packet.capacity - packet.freeCount;
-    if (filled == 0) return true;
     CommandWriter writer(session_.link.get());
     std::uint32_t written = 0;
     std::uint16_t code = 0;
-    const bool ok = writer.writeDirect(packet.data.get(), filled, &written, &code);
-    written = std::min(written, filled);
-    // What the printer did not take moves to the front of the packet.
-    std::memmove(packet.data.get(), packet.data.get() + written, filled - written);
-    packet.freeCount += written;
-    return ok && written == filled;
+    const bool ok = writer.writeDirect(data, size, &written, &code);
+    written = std::min(written, size);
+    std::memmove(packet.data.get(), data + written, size - written);
+    packet.freeCount = packet.capacity - (size - written);
+    return ok && written == size;
+}
+
+bool PrintDataStream::flush() {
+    const PacketBuffer& packet = session_.packet;
+    const std::uint32_t filled = packet.capacity - packet.freeCount;
+    return filled == 0 || writeOut(packet.data.get(), filled);
 }
 
 ResultCode PrintDataStream::send(const std::uint8_t* data, std::size_t bytes) {
@@ -33,13 +39,20 @@ ResultCode PrintDataStream::send(const std::uint8_t* data, std::size_t bytes) {
     if (!data || bytes == 0) return kResultOk;
     if (!packet.data) return kResultPrinterIo;
     while (bytes > 0) {
-        const std::size_t take = std::min<std::size_t>(bytes, packet.freeCount);
-        std::memcpy(packet.data.get() + (packet.capacity - packet.freeCount), data, take);
-        packet.freeCount -= static_cast<std::uint32_t>(take);
+        const auto take = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, packet.freeCount));
+        const bool due = take == packet.freeCount || queued_ + take >= pageTotal_;
         queued_ += take;
+        if (due && packet.freeCount == packet.capacity) {
+            // A whole packet, or the page's last bytes, with nothing waiting
+            // before them: the same write, straight from the caller's bytes.
+            if (!writeOut(data, take)) return kResultPrinterIo;
+        } else {
+            std::memcpy(packet.data.get() + (packet.capacity - packet.freeCount), data, take);
+            packet.freeCount -= take;
+            if (due && !flush()) return kResultPrinterIo;
+        }
         data += take;
         bytes -= take;
-        if ((packet.freeCount == 0 || queued_ >= pageTotal_) && !flush()) return kResultPrinterIo;
     }
     return kResultOk;
 }

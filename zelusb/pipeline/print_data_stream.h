@@ -1,7 +1,9 @@
 // The page's data stream to the printer: converted bytes are gathered in the
 // session's 4096-byte packet buffer and written to the printer's output pipe
 // whenever the packet is full, and as soon as the bytes queued for the page
-// reach the page's byte total. The stream adds no header or trailer.
+// reach the page's byte total. The stream adds no header or trailer. A whole
+// packet that arrives while the packet buffer is empty is written from where
+// it lies instead of being copied in first: the printer sees the same writes.
 //
 // A failed write leaves the bytes the printer did not take at the front of
 // the packet buffer and reports 2600.
@@ -30,6 +32,7 @@ public:
     std::uint64_t queued() const { return queued_; }
 
 private:
+    bool writeOut(const std::uint8_t* data, std::uint32_t size);
     bool flush();
 
     PrinterSession& session_;

@@ -43,9 +43,13 @@ IoOutcome waitFor(int fd, short events, Clock::time_point deadline) {
 
 // One write. Pipes of emulated printers are sockets: a write to one whose
 // other end is gone must fail, not raise SIGPIPE in the application.
-ssize_t writeSome(int fd, const std::uint8_t* data, std::size_t size) {
-    const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n >= 0 || errno != ENOTSOCK) return n;
+// `socket` is cleared once the descriptor turns out to be none.
+ssize_t writeSome(int fd, const std::uint8_t* data, std::size_t size, bool& socket) {
+    if (socket) {
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+        if (n >= 0 || errno != ENOTSOCK) return n;
+        socket = false;
+    }
     return write(fd, data, size);
 }
 
@@ -69,19 +73,23 @@ IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size
     written = 0;
     if (fd < 0) return IoOutcome::Failed;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool socket = true;
     while (written < size) {
-        const IoOutcome ready = waitFor(fd, POLLOUT, deadline);
-        if (ready != IoOutcome::Ok) return ready;
-        const ssize_t n = writeSome(fd, data + written, size - written);
+        const ssize_t n = writeSome(fd, data + written, size - written, socket);
         if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) continue;
-            return IoOutcome::Failed;
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN) return IoOutcome::Failed;
+            const IoOutcome ready = waitFor(fd, POLLOUT, deadline);
+            if (ready != IoOutcome::Ok) return ready;
+            continue;
         }
         if (n == 0) return IoOutcome::Failed;
         written += static_cast<std::size_t>(n);
     }
     // A printer driver queues a write and sends it afterwards: the bytes are
-    // out once the pipe is writable again.
+    // out once the pipe is writable again. A socket (the connection to an
+    // emulated printer) put them into the other end's queue already.
+    if (socket && size > 0) return IoOutcome::Ok;
     return waitFor(fd, POLLOUT, deadline);
 }
 

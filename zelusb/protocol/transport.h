@@ -1,6 +1,8 @@
-// Moving bytes through a printer's pipes with a time limit. Every transfer
-// waits with poll() and then reads or writes once; nothing is ever left
-// pending on a pipe, so a time-out leaves the pipe usable and closable.
+// Moving bytes through a printer's pipes with a time limit. A read waits
+// with poll() and then reads once; a write is tried at once and waits with
+// poll() only while the pipe has no room, which saves a page of thousands of
+// writes a system call per write. Nothing is ever left pending on
+// a pipe, so a time-out leaves the pipe usable and closable.
 #pragma once
 
 #include <atomic>
@@ -24,8 +26,9 @@ extern std::atomic<bool> readTimedOut;
 // relies on.
 bool makeNonBlocking(int fd);
 
-// Writes all `size` bytes to fd within timeoutMs, looping over short writes,
-// then waits until the device has taken them. `written` counts the bytes
+// Writes all `size` bytes to fd within timeoutMs, looping over short writes
+// and waiting for room when the pipe is full, then waits until the device
+// has taken them (a printer driver's pipe; a socket has handed them over). `written` counts the bytes
 // written, also on failure.
 IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written, int timeoutMs);
 

@@ -1,0 +1,56 @@
+// A second application for the end-to-end tests, in a process of its own:
+// it opens libzelusb.so on the first emulated printer (ZELUSB_BACKEND and
+// ZELUSB_SIM_DIR come from its environment), selects the single-image
+// medium of its arguments (page_opener CODE WIDTH HEIGHT, decimal), says
+// "ready", then obeys one command per line:
+//   startpage -> "startpage RETURNED CODE MS": zelusb_startpage's return
+//                value, result code and the milliseconds the call took
+//   endpage   -> "endpage RETURNED CODE"
+//   close     -> "closed", after zelusb_close; the program ends
+// When the set-up fails it says "failed CODE" and ends with status 1.
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "zelusb.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    const auto code0 = static_cast<unsigned char>(std::atoi(argv[1]));
+    const auto width = static_cast<unsigned short>(std::atoi(argv[2]));
+    const auto height = static_cast<unsigned short>(std::atoi(argv[3]));
+    unsigned short code = 0;
+    unsigned char medium[10] = {code0,
+                                static_cast<unsigned char>(width),
+                                static_cast<unsigned char>(width >> 8),
+                                static_cast<unsigned char>(height),
+                                static_cast<unsigned char>(height >> 8),
+                                0, 0, 0, 0, 0};
+    unsigned int length = sizeof medium;
+    if (zelusb_open(&code) != 1 || zelusb_setPrinterInfo(0, medium, &length, &code) != 1 ||
+        zelusb_imageformat(3, 3, 8, width, height, nullptr, &code) != 1) {
+        std::cout << "failed " << code << std::endl;
+        return 1;
+    }
+    std::cout << "ready" << std::endl;
+    std::string command;
+    while (std::cin >> command) {
+        if (command == "startpage") {
+            unsigned short id = 0;
+            const auto start = std::chrono::steady_clock::now();
+            const int returned = zelusb_startpage(0, &id, &code);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  start);
+            std::cout << "startpage " << returned << ' ' << code << ' ' << ms.count() << std::endl;
+        } else if (command == "endpage") {
+            const int returned = zelusb_endpage(&code);
+            std::cout << "endpage " << returned << ' ' << code << std::endl;
+        } else if (command == "close") {
+            break;
+        }
+    }
+    zelusb_close();
+    std::cout << "closed" << std::endl;
+    return 0;
+}
