@@ -65,12 +65,14 @@ bool ThermalModel::configure(const ImageFxSettings& settings, int plane) {
 }
 
 void ThermalModel::run(const LineKernels& kernels, const LineRows& rows, const Sharpener& sharpener,
-                       std::int16_t* energy, std::int32_t firstDot, std::int32_t count) {
-    kernels.energyFeedbackExchange(rows, count, sharpener.settings(), sharpener.energyTable(), columns_, energy,
-                                   layers_[0].data() + kGuard + firstDot, layers_[1].data() + kGuard + firstDot,
-                                   layers_[2].data() + kGuard + firstDot);
+                       const std::uint8_t* const* next, std::int16_t* energy, std::int32_t firstDot,
+                       std::int32_t count) {
+    std::int32_t* l1 = layers_[0].data() + kGuard + firstDot;
+    kernels.energyFeedbackExchange(rows, count, sharpener.settings(), sharpener.energyTable(), columns_, energy, l1,
+                                   layers_[1].data() + kGuard + firstDot, layers_[2].data() + kGuard + firstDot);
     std::int32_t* const layers[3] = {layers_[0].data(), layers_[1].data(), layers_[2].data()};
     kernels.conduct(layers, lateralHalf_.data());
+    if (next) kernels.correctLookAhead(next, count, sharpener.energyTable(), columns_, l1, energy);
 }
 
 void HeatCompensation::configure(const ImageFxSettings& settings, int plane) {
@@ -96,20 +98,16 @@ void HeatCompensation::refreshLoss() {
 }
 
 void HeatCompensation::apply(const LineKernels& kernels, std::int16_t* energy, const std::uint8_t* levels,
-                             std::int32_t firstColumn, std::int32_t count, const LookAhead* ahead) {
+                             std::int32_t firstColumn, std::int32_t count) {
     std::array<std::uint32_t, 4> sums{};
     const std::int64_t quarter = quarterWidth_;
     const std::int64_t end = std::int64_t{firstColumn} + count;
-    // The four quarters, then the columns after them: those get only the look-ahead.
-    for (int q = 0; q < 5; ++q) {
+    for (int q = 0; q < 4; ++q) {
         const std::int64_t from = std::max<std::int64_t>(q * quarter, firstColumn) - firstColumn;
-        const std::int64_t to = (q < 4 ? std::min<std::int64_t>((q + 1) * quarter, end) : end) - firstColumn;
-        if (from >= to || (q == 4 && !ahead)) continue;
-        const LookAhead shifted = ahead ? ahead->advanced(static_cast<std::int32_t>(from)) : LookAhead{};
-        const std::uint32_t sum = kernels.compensateHeat(ahead ? &shifted : nullptr, energy + from, levels + from,
-                                                         q < 4 ? loss_.data() : nullptr,
-                                                         static_cast<std::int32_t>(to - from));
-        if (q < 4) sums[q] = sum;
+        const std::int64_t to = std::min<std::int64_t>((q + 1) * quarter, end) - firstColumn;
+        if (from < to)
+            sums[q] = kernels.compensateHeat(energy + from, levels + from, loss_.data(),
+                                             static_cast<std::int32_t>(to - from));
     }
     const std::uint32_t threshold = trigger_ / 4;
     if (std::any_of(sums.begin(), sums.end(), [&](std::uint32_t s) { return s >= threshold; }))
@@ -199,18 +197,14 @@ void ImageEngine::computeLine(int plane, bool thermal) {
     const LineRows rows = {ring_[0] + 1, ring_[1] + 1, ring_[2] + 1};
     std::int16_t* energy = energy_.data() + g.firstVisibleDot();
 
-    if (thermal)
-        thermal_.run(*kernels_, rows, sharpener_, energy, g.firstVisibleDot(), count);
-    else
+    if (thermal) {
+        const std::uint8_t* next[4] = {ring_[3] + 1, ring_[4] + 1, ring_[5] + 1, ring_[6] + 1};
+        thermal_.run(*kernels_, rows, sharpener_, plane != kOvercoatPlane ? next : nullptr, energy,
+                     g.firstVisibleDot(), count);
+    } else {
         kernels_->energyLine(rows, count, sharpener_.settings(), sharpener_.energyTable(), energy);
-    // The image planes' look-ahead correction is made in the heat compensation's pass.
-    if (!thermal || plane == kOvercoatPlane) {
-        heat_.apply(*kernels_, energy, rows.current, g.firstVisible, count, nullptr);
-        return;
     }
-    const LookAhead ahead = {{ring_[3] + 1, ring_[4] + 1, ring_[5] + 1, ring_[6] + 1},
-                             thermal_.layer1(g.firstVisibleDot()), sharpener_.energyTable(), &thermal_.columns()};
-    heat_.apply(*kernels_, energy, rows.current, g.firstVisible, count, &ahead);
+    heat_.apply(*kernels_, energy, rows.current, g.firstVisible, count);
 }
 
 void ImageEngine::writeLine(short* output) const {

@@ -76,8 +76,7 @@ private:
 //                 and 3;
 //   conduction    spreads the heat of each layer sideways along the head;
 //   look-ahead    (image planes) takes energy off where the next rows will
-//                 heat the head less than it is heated now (made by the heat
-//                 compensation's pass over the line).
+//                 heat the head less than it is heated now.
 // All arithmetic is 32-bit with wrap-around (see line_kernels.inc).
 class ThermalModel {
 public:
@@ -92,15 +91,13 @@ public:
     bool configure(const ImageFxSettings& settings, int plane);
 
     // One line: the energies of the `count` columns of `rows` (through the
-    // sharpener), fed back from and added to the layers, then the exchange
-    // and the conduction. The columns sit on dots firstDot ... firstDot +
-    // count - 1 (all within 0 ... 2047); `energy` points at the first of them.
-    void run(const LineKernels& kernels, const LineRows& rows, const Sharpener& sharpener, std::int16_t* energy,
-             std::int32_t firstDot, std::int32_t count);
-    // Layer 1 from `dot` on, and the column constants: what the look-ahead
-    // correction of the line just run reads.
-    const std::int32_t* layer1(std::int32_t dot) const { return layers_[0].data() + kGuard + dot; }
-    const ThermalColumns& columns() const { return columns_; }
+    // sharpener), fed back from and added to the layers, then the exchange,
+    // the conduction and, when `next` (the four rows after the one below) is
+    // given, the look-ahead correction. The columns sit on dots firstDot ...
+    // firstDot + count - 1 (all within 0 ... 2047); `energy` points at the
+    // first of them.
+    void run(const LineKernels& kernels, const LineRows& rows, const Sharpener& sharpener,
+             const std::uint8_t* const* next, std::int16_t* energy, std::int32_t firstDot, std::int32_t count);
 
 private:
     static constexpr int kGuard = 2;
@@ -129,10 +126,9 @@ public:
     void configure(const ImageFxSettings& settings, int plane);
 
     // One line. `energy` and `levels` point at column `firstColumn` of the
-    // `count` columns present (the columns on the head line); so does
-    // `ahead`, the look-ahead correction made in the same pass, when given.
+    // `count` columns present (the columns on the head line).
     void apply(const LineKernels& kernels, std::int16_t* energy, const std::uint8_t* levels, std::int32_t firstColumn,
-               std::int32_t count, const LookAhead* ahead);
+               std::int32_t count);
 
 private:
     // loss_[level] = (heat weight x H) >> 10, refreshed when H changes.

@@ -44,22 +44,6 @@ struct ThermalColumns {
     std::int32_t lookAheadThreshold = 0;
 };
 
-// What the look-ahead correction of a line reads, each pointer at the first
-// column: the four rows after the one below, layer 1 of the thermal model
-// (after the conduction), and the plane's energy table and thermal constants.
-// The look-ahead energy of a column is the energy at the mean of its four
-// levels ahead.
-struct LookAhead {
-    const std::uint8_t* next[4];
-    const std::int32_t* l1;
-    const std::int32_t* energyTable;
-    const ThermalColumns* thermal;
-
-    LookAhead advanced(std::int32_t by) const {
-        return {{next[0] + by, next[1] + by, next[2] + by, next[3] + by}, l1 + by, energyTable, thermal};
-    }
-};
-
 struct LineKernels {
     const char* name;
     // Energies of `count` columns: the (sharpened) levels through `energyTable`
@@ -74,12 +58,14 @@ struct LineKernels {
     // Lateral conduction of the three layers (each of kLayerEntries entries),
     // layer k with its own h: halves[k].
     void (*conduct)(std::int32_t* const* layers, const std::int32_t* halves);
+    // The look-ahead value of each column (energy at the mean of the four
+    // `next` rows) and the correction of the energies by it.
+    void (*correctLookAhead)(const std::uint8_t* const* next, std::int32_t count, const std::int32_t* energyTable,
+                             const ThermalColumns& thermal, const std::int32_t* l1, std::int16_t* energy);
     // Heat compensation of `count` columns of one quarter: returns the sum of
-    // their energies and takes each column's loss (by level) off it. With
-    // `ahead`, each energy is first corrected by its look-ahead; without
-    // `loss` (columns outside the quarters), that correction is all it does.
-    std::uint32_t (*compensateHeat)(const LookAhead* ahead, std::int16_t* energy, const std::uint8_t* levels,
-                                    const std::int32_t* loss, std::int32_t count);
+    // their energies and takes each column's loss (by level) off it.
+    std::uint32_t (*compensateHeat)(std::int16_t* energy, const std::uint8_t* levels, const std::int32_t* loss,
+                                    std::int32_t count);
 };
 
 // The baseline build.

@@ -93,30 +93,35 @@ void conductThreeLayers(benchmark::State& state, const LineKernels* k) {
     finish(state, k);
 }
 
-// Each run takes the energies down, so the line is refilled in every
-// iteration (the refill is part of the time).
-void compensate(benchmark::State& state, const LineKernels* k, bool lookAhead) {
+void correctLookAhead(benchmark::State& state, const LineKernels* k) {
     Line line;
-    const LookAhead ahead = {{line.row(3), line.row(4), line.row(5), line.row(6)}, line.layer(0),
-                             line.sharpener.energyTable(), &line.thermal};
-    std::fill(line.energy.begin(), line.energy.end(), std::int16_t{700});
+    const std::uint8_t* next[4] = {line.row(3), line.row(4), line.row(5), line.row(6)};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(k->compensateHeat(lookAhead ? &ahead : nullptr, line.energy.data(), line.row(1),
-                                                   line.loss.data(), kWidth));
-        std::fill(line.energy.begin(), line.energy.end(), std::int16_t{700});
+        k->correctLookAhead(next, kWidth, line.sharpener.energyTable(), line.thermal, line.layer(0),
+                            line.energy.data());
+        benchmark::ClobberMemory();
     }
     finish(state, k);
 }
 
-void compensateHeat(benchmark::State& state, const LineKernels* k) { compensate(state, k, false); }
-void correctLookAheadCompensateHeat(benchmark::State& state, const LineKernels* k) { compensate(state, k, true); }
+// Each run takes the energies down, so the line is refilled in every
+// iteration (the refill is part of the time).
+void compensateHeat(benchmark::State& state, const LineKernels* k) {
+    Line line;
+    std::fill(line.energy.begin(), line.energy.end(), std::int16_t{700});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(k->compensateHeat(line.energy.data(), line.row(1), line.loss.data(), kWidth));
+        std::fill(line.energy.begin(), line.energy.end(), std::int16_t{700});
+    }
+    finish(state, k);
+}
 
 const bool registered = [] {
     const std::pair<const char*, void (*)(benchmark::State&, const LineKernels*)> stages[] = {
         {"sharpen+energy", energyLine},
         {"sharpen+energy+feedback+exchange", energyFeedbackExchange},
         {"conduction (3 layers)", conductThreeLayers},
-        {"look-ahead line+correction+heat compensation", correctLookAheadCompensateHeat},
+        {"look-ahead line+correction", correctLookAhead},
         {"heat compensation", compensateHeat},
     };
     for (const auto& [name, run] : stages)

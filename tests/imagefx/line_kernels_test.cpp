@@ -1,8 +1,8 @@
 // Line kernels of every build this processor runs against their definitions,
 // written out column by column in 32-bit wrap-around arithmetic: the lateral
 // conduction (sliding pass or row of slopes) at every entry including the
-// first and last, and the look-ahead correction made in the heat
-// compensation's pass across block and quarter edges.
+// first and last, and the look-ahead correction and heat compensation across
+// the kernels' block edges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,14 @@ TEST(LineKernels, ConductionMatchesItsDefinitionAtEveryEntry) {
     }
 }
 
+// What the look-ahead correction reads, each at the first column.
+struct LookAhead {
+    const std::uint8_t* next[4];
+    const i32* l1;
+    const i32* energyTable;
+    const ThermalColumns* thermal;
+};
+
 // The look-ahead correction of one energy, then its heat loss (when a loss
 // table is given); adds the corrected energy to `sum`.
 std::int16_t compensatedByDefinition(std::int16_t energy, const LookAhead* ahead, int x, const u32* loss, u32& sum) {
@@ -118,12 +126,12 @@ TEST(LineKernels, LookAheadAndHeatCompensationMatchTheirDefinitionAcrossBlocks) 
         for (const LineKernels* kernels : supportedLineKernels()) {
             SCOPED_TRACE(kernels->name);
             std::vector<std::int16_t> actual = energy;
-            const u32 sum = kernels->compensateHeat(withAhead ? &ahead : nullptr, actual.data(), rows[0].data(),
-                                                    withLoss ? loss.data() : nullptr, count);
-            EXPECT_EQ(actual, expected);
+            if (withAhead)
+                kernels->correctLookAhead(ahead.next, count, energyTable.data(), thermal, l1.data(), actual.data());
             if (withLoss) {
-                EXPECT_EQ(sum, expectedSum);
+                EXPECT_EQ(kernels->compensateHeat(actual.data(), rows[0].data(), loss.data(), count), expectedSum);
             }
+            EXPECT_EQ(actual, expected);
         }
     }
 }
