@@ -70,8 +70,8 @@ void ThermalModel::run(const LineKernels& kernels, const LineRows& rows, const S
     std::int32_t* l1 = layers_[0].data() + kGuard + firstDot;
     kernels.energyFeedbackExchange(rows, count, sharpener.settings(), sharpener.energyTable(), columns_, energy, l1,
                                    layers_[1].data() + kGuard + firstDot, layers_[2].data() + kGuard + firstDot);
-    for (int layer = 0; layer < 3; ++layer)
-        kernels.conduct(layers_[layer].data(), kEntries, lateralHalf_[layer], slope_.data());
+    std::int32_t* const layers[3] = {layers_[0].data(), layers_[1].data(), layers_[2].data()};
+    kernels.conduct(layers, lateralHalf_.data());
     if (next) kernels.correctLookAhead(next, count, sharpener.energyTable(), columns_, l1, energy);
 }
 

@@ -101,11 +101,9 @@ public:
 
 private:
     static constexpr int kGuard = 2;
-    static constexpr int kEntries = 2048 + 2 * kGuard;
-    using Layer = std::array<std::int32_t, kEntries>;
+    using Layer = std::array<std::int32_t, kLayerEntries>;
 
     std::array<Layer, 3> layers_{};  // layers 1, 2, 3
-    Layer slope_{};                  // scratch of the lateral conduction
     std::array<std::int32_t, 256> gains_{};  // rising and falling gain per level (see ThermalColumns)
     ThermalColumns columns_;
     std::array<std::int32_t, 3> lateralHalf_{};  // h of layers 1, 2, 3

@@ -11,6 +11,10 @@
 
 namespace zel::imagefx {
 
+// Entries of a layer of the thermal model: one per head dot and two guards on
+// each side.
+inline constexpr int kLayerEntries = 2048 + 4;
+
 // Columns of one line work in blocks of this many (the kernels' scratch).
 inline constexpr int kKernelBlock = 256;
 
@@ -51,9 +55,9 @@ struct LineKernels {
     void (*energyFeedbackExchange)(const LineRows& rows, std::int32_t count, const SharpenSettings& sharpen,
                                    const std::int32_t* energyTable, const ThermalColumns& thermal,
                                    std::int16_t* energy, std::int32_t* l1, std::int32_t* l2, std::int32_t* l3);
-    // Lateral conduction of one layer of `entries` entries, of which the
-    // first and last two are guards.
-    void (*conduct)(std::int32_t* layer, std::int32_t entries, std::int32_t half, std::int32_t* scratch);
+    // Lateral conduction of the three layers (each of kLayerEntries entries),
+    // layer k with its own h: halves[k].
+    void (*conduct)(std::int32_t* const* layers, const std::int32_t* halves);
     // The look-ahead value of each column (energy at the mean of the four
     // `next` rows) and the correction of the energies by it.
     void (*correctLookAhead)(const std::uint8_t* const* next, std::int32_t count, const std::int32_t* energyTable,

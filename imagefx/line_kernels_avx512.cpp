@@ -2,4 +2,5 @@
 // -mavx512f -mavx512bw -mavx512vl and 512-bit vectors).
 #define IMAGEFX_KERNELS_BUILD avx512
 #define IMAGEFX_KERNELS_NAME "avx512"
+#define IMAGEFX_VECTOR_BYTES 64
 #include "imagefx/line_kernels.inc"

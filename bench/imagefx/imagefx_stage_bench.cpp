@@ -18,7 +18,7 @@ namespace {
 using namespace zel::imagefx;
 using namespace zel::imagefx::bench;
 
-constexpr int kLayerEntries = kHeadWidth + 4;
+constexpr std::int32_t kHalves[3] = {20, 20, 20};
 
 // Eight rows of the page's first plane, each with a 0 neighbour on each side,
 // and the thermal state of one plane.
@@ -41,7 +41,10 @@ struct Line {
         thermal = {.gains = gains.data(), .g = 1 << 14, .emax = 1023, .bits = 10,
                    .k1 = f[9], .k2 = f[10], .k3 = f[10], .k4 = f[11], .k5 = f[11], .k6 = f[12],
                    .lookAheadGain = f[16], .lookAheadThreshold = f[17]};
-        for (int k = 0; k < 3; ++k) layers[k].assign(kLayerEntries, f[5 - k]);
+        for (int k = 0; k < 3; ++k) {
+            layers[k].assign(kLayerEntries, f[5 - k]);
+            layerStarts[k] = layers[k].data();
+        }
     }
     const std::uint8_t* row(int r) const { return rows[r].data() + 1; }
     LineRows around() const { return {row(0), row(1), row(2)}; }
@@ -52,7 +55,7 @@ struct Line {
     std::array<std::int32_t, 256> gains{}, loss{};
     ThermalColumns thermal;
     std::array<std::vector<std::int32_t>, 3> layers;
-    std::vector<std::int32_t> scratch = std::vector<std::int32_t>(kLayerEntries);
+    std::int32_t* layerStarts[3];
     std::vector<std::int16_t> energy = std::vector<std::int16_t>(kWidth);
 };
 
@@ -84,7 +87,7 @@ void energyFeedbackExchange(benchmark::State& state, const LineKernels* k) {
 void conductThreeLayers(benchmark::State& state, const LineKernels* k) {
     Line line;
     for (auto _ : state) {
-        for (auto& layer : line.layers) k->conduct(layer.data(), kLayerEntries, 20, line.scratch.data());
+        k->conduct(line.layerStarts, kHalves);
         benchmark::ClobberMemory();
     }
     finish(state, k);

@@ -96,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SmallPage{"few_pixels_with_heat_steps", 6, 10, 8, 0, false, true},
                       SmallPage{"shifted_with_sharpening", 9, 12, 16, 1, true, true},
                       SmallPage{"image_at_head_edges", 7, 10, 7, 0, true, false},
-                      SmallPage{"larger_page", 40, 25, 64, -5, true, true}),
+                      SmallPage{"larger_page", 40, 25, 64, -5, true, true},
+                      // Look-ahead with heat steps: no quarters at all, columns after the
+                      // last quarter, quarters across the kernels' 256-column blocks.
+                      SmallPage{"narrower_than_four_quarters", 3, 12, 8, 0, true, true},
+                      SmallPage{"columns_after_the_quarters", 11, 14, 16, 2, true, true},
+                      SmallPage{"quarters_across_blocks", 703, 16, 1024, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The heat steps of the small page really lower the output: the test above
