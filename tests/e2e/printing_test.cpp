@@ -249,8 +249,6 @@ TEST_F(Printing, UnpluggingMidPageEndsTheWriteWith2600) {
     close();
 }
 
-} // namespace
-
 // The settings stored through printer-information tags 20, 21, 23 and 29
 // travel in every following Print Command, beside the page option.
 TEST_F(Printing, StoredSettingsTravelInThePrintCommand) {
@@ -285,3 +283,5 @@ TEST_F(Printing, StoredSettingsTravelInThePrintCommand) {
     EXPECT_EQ(p[20], 0x80 | 0x10 | 2);  // tag 29 in bit 7, tag 21 in bit 4, the page option below
     close();
 }
+
+} // namespace

@@ -19,8 +19,13 @@ using zel::test::ChildProcess;
 
 // A name unique to this test process, in the shape the library uses.
 std::string uniqueName(const char* what) {
-    return std::string("usb#vid_1209&pid_0002#") + what + std::to_string(getpid()) +
-           "#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
+    // Appended in steps: GCC 12 at -O2 reports a false out-of-bounds copy for
+    // the same chain of operator+ once the string headers are precompiled.
+    std::string name = "usb#vid_1209&pid_0002#";
+    name += what;
+    name += std::to_string(getpid());
+    name += "#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
+    return name;
 }
 
 class OtherProcess {
