@@ -8,11 +8,12 @@
 
 #include "colorxform/block_colours.h"
 #include "colorxform/colour_grid.h"
+#include "remembered_value.h"
 
 namespace colorxform {
 namespace {
 
-std::uint32_t valueFor(std::uint32_t key) { return key * 2654435761u ^ 0x5A5A5A5Au; }
+using test::valueFor;
 
 TEST(ColourGrid, RemembersEveryColourStored) {
     ColourGrid grid(std::size_t{1} << 15);  // room for every brick

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "colorxform/colour_memo.h"
+#include "remembered_value.h"
 
 namespace colorxform {
 namespace {
 
-std::uint32_t valueFor(std::uint32_t key) { return key * 2654435761u ^ 0x5A5A5A5Au; }
+using test::valueFor;
 
 // Inserts keys in batches of 8, as the converter does, storing valueFor(key).
 void insertAll(ColourMemo& memo, const std::vector<std::uint32_t>& keys) {
