@@ -145,7 +145,7 @@ void Server::Impl::record(std::uint64_t timeUs, int printer, std::uint64_t conne
                           Bytes bytes) {
     TrafficRecord entry{timeUs, printer, connection, direction, std::move(bytes)};
     log.write(entry);
-    if (config.recordTraffic) recorder.add(entry);
+    if (config.recordTraffic) recorder.add(std::move(entry));
 }
 
 void Server::Impl::readConnection(std::uint64_t id) {
@@ -154,14 +154,19 @@ void Server::Impl::readConnection(std::uint64_t id) {
         if (found == connections.end()) return;
         const int printer = found->second.printer;
         bool closed = false;
-        auto message = receiveMessage(found->second.fd.get(), closed);
+        std::size_t cutFrom = 0;
+        const auto message = receiver.receive(found->second.fd.get(), closed, cutFrom);
         if (closed) {
             closeConnection(id);
             return;
         }
         if (!message) return;
         const std::uint64_t received = nowUs();
-        record(received, printer, id, Direction::Out, *message);
+        if (cutFrom)
+            log.note(received, label(printer, id) + " transfer of " + std::to_string(cutFrom) +
+                                   " bytes is longer than the receive buffer, cut to " +
+                                   std::to_string(message->size()));
+        if (recording()) record(received, printer, id, Direction::Out, Bytes(message->begin(), message->end()));
         std::vector<Reply> replies;
         try {
             replies = handler.onTransfer(printer, id, message->data(), message->size());
@@ -194,7 +199,7 @@ void Server::Impl::flushConnection(std::uint64_t id) {
             closeConnection(id);
             return;
         } else {
-            record(nowUs(), connection.printer, id, Direction::In, std::move(bytes));
+            if (recording()) record(nowUs(), connection.printer, id, Direction::In, std::move(bytes));
         }
         connection.outgoing.pop_front();
     }

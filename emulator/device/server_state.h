@@ -20,6 +20,7 @@
 #include "emulator/device/directory_lock.h"
 #include "emulator/device/printer_entry.h"
 #include "emulator/device/reply_schedule.h"
+#include "emulator/device/seqpacket_socket.h"
 #include "emulator/device/server.h"
 #include "emulator/device/traffic_log.h"
 #include "emulator/device/traffic_recorder.h"
@@ -55,6 +56,7 @@ struct Server::Impl {
     std::map<std::uint64_t, Connection> connections;
     std::map<std::uint64_t, ControlClient> controlClients;
     ReplySchedule schedule;
+    MessageReceiver receiver;  // every data connection's messages land here, one at a time
     std::uint64_t nextConnection = 1;  // connection numbers of the log: 1, 2, ...
     std::uint64_t nextControlClient = 1;
     std::chrono::steady_clock::time_point started;
@@ -80,6 +82,9 @@ struct Server::Impl {
     void flushConnection(std::uint64_t id);
     void closeConnection(std::uint64_t id);
     void sendDueReplies();
+    // Whether transfers are recorded at all: the log is open or the in-memory
+    // record is kept. Nothing of a transfer is copied otherwise.
+    bool recording() const { return log.isOpen() || config.recordTraffic; }
     void record(std::uint64_t timeUs, int printer, std::uint64_t connection, Direction direction, Bytes bytes);
     void serveControlClient(std::uint64_t id);
     std::string printerRequest(int printer, const std::string& request);

@@ -28,9 +28,10 @@ void TrafficLog::close() {
 
 void TrafficLog::write(const TrafficRecord& record) {
     if (!file_) return;
-    const std::string line = formatTrafficLine(record);
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
+    line_.clear();
+    appendTrafficLine(record, line_);
+    line_.push_back('\n');
+    std::fwrite(line_.data(), 1, line_.size(), file_);
 }
 
 void TrafficLog::note(std::uint64_t timeUs, const std::string& text) {

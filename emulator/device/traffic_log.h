@@ -29,6 +29,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::string line_;  // the line being written, its storage kept across lines
 };
 
 } // namespace zelsim

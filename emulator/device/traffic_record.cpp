@@ -4,21 +4,31 @@
 
 namespace zelsim {
 
-std::string formatTrafficLine(const TrafficRecord& record) {
+void appendTrafficLine(const TrafficRecord& record, std::string& line) {
     char head[96];
-    std::snprintf(head, sizeof head, "%llu.%06llu p%d c%llu %s %zu ",
-                  static_cast<unsigned long long>(record.timeUs / 1000000),
-                  static_cast<unsigned long long>(record.timeUs % 1000000), record.printer,
-                  static_cast<unsigned long long>(record.connection),
-                  record.direction == Direction::Out ? "OUT" : "IN", record.bytes.size());
-    std::string line(head);
-    if (record.bytes.empty()) return line + "-";
-    static constexpr char kDigits[] = "0123456789abcdef";
-    line.reserve(line.size() + 2 * record.bytes.size());
-    for (std::uint8_t b : record.bytes) {
-        line.push_back(kDigits[b >> 4]);
-        line.push_back(kDigits[b & 0xF]);
+    const int headLength = std::snprintf(head, sizeof head, "%llu.%06llu p%d c%llu %s %zu ",
+                                         static_cast<unsigned long long>(record.timeUs / 1000000),
+                                         static_cast<unsigned long long>(record.timeUs % 1000000), record.printer,
+                                         static_cast<unsigned long long>(record.connection),
+                                         record.direction == Direction::Out ? "OUT" : "IN", record.bytes.size());
+    line.append(head, static_cast<std::size_t>(headLength));
+    if (record.bytes.empty()) {
+        line.push_back('-');
+        return;
     }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const std::size_t start = line.size();
+    line.resize(start + 2 * record.bytes.size());
+    char* out = line.data() + start;
+    for (std::uint8_t b : record.bytes) {
+        *out++ = kDigits[b >> 4];
+        *out++ = kDigits[b & 0xF];
+    }
+}
+
+std::string formatTrafficLine(const TrafficRecord& record) {
+    std::string line;
+    appendTrafficLine(record, line);
     return line;
 }
 

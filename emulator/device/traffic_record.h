@@ -36,5 +36,7 @@ struct TrafficRecord {
 
 // The record's log line, without its newline.
 std::string formatTrafficLine(const TrafficRecord& record);
+// The same line added to the end of `line` (a buffer reused across lines).
+void appendTrafficLine(const TrafficRecord& record, std::string& line);
 
 } // namespace zelsim

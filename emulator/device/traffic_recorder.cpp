@@ -1,13 +1,14 @@
 #include "emulator/device/traffic_recorder.h"
 
 #include <chrono>
+#include <utility>
 
 namespace zelsim {
 
-void TrafficRecorder::add(const TrafficRecord& record) {
+void TrafficRecorder::add(TrafficRecord record) {
     {
         std::lock_guard<std::mutex> hold(mutex_);
-        records_.push_back(record);
+        records_.push_back(std::move(record));
     }
     added_.notify_all();
 }

@@ -14,7 +14,7 @@ namespace zelsim {
 
 class TrafficRecorder {
 public:
-    void add(const TrafficRecord& record);
+    void add(TrafficRecord record);
     // Every record of one printer, both directions, in order.
     std::vector<TrafficRecord> records(int printer) const;
     // The transfers one printer received (host to printer), in order.

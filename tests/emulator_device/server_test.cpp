@@ -12,6 +12,7 @@
 
 #include "emulator/device/control_channel.h"
 #include "emulator/device/echo_handler.h"
+#include "emulator/device/seqpacket_socket.h"
 #include "emulator/device/silent_handler.h"
 #include "host_connection.h"
 #include "support/temp_dir.h"
@@ -140,6 +141,22 @@ TEST_F(ServerTest, EmptyTransfersAreTransfersToo) {
     ASSERT_TRUE(server.waitForReceived(0, 1, 5000));
     EXPECT_TRUE(server.received(0)[0].empty());
     EXPECT_EQ(server.connectionCount(0), 1u);
+}
+
+TEST_F(ServerTest, WithoutLogOrRecordTransfersStillReachTheHandlerWhole) {
+    ServerConfig c = config(1);
+    c.logFile.clear();
+    c.recordTraffic = false;
+    Server server(c, handler);
+    server.start();
+    const auto host = HostConnection::data(server.entryPath(0));
+    const std::vector<std::string> transfers = {std::string(100000, 'x') + "end", "", "short"};
+    for (const std::string& t : transfers) {
+        ASSERT_TRUE(host.send(t));
+        EXPECT_EQ(host.receive(5000), t);
+    }
+    EXPECT_TRUE(server.traffic(0).empty());
+    EXPECT_FALSE(fs::exists(tmp / "traffic.log"));
 }
 
 TEST_F(ServerTest, ALateReplyHoldsUpNoOtherConnectionOrPrinter) {
@@ -290,6 +307,73 @@ TEST(TrafficLine, Format) {
         {{1000000, 1, 2, Direction::Out, {}}, "1.000000 p1 c2 OUT 0 -"},
     };
     for (const Case& c : cases) EXPECT_EQ(formatTrafficLine(c.record), c.line);
+}
+
+// A connected pair of seqpacket sockets, the receiving end non-blocking.
+struct SocketPair {
+    SocketPair() {
+        int fds[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+        host = UniqueFd(fds[0]);
+        device = UniqueFd(fds[1]);
+    }
+    void send(const Bytes& message) const {
+        ASSERT_EQ(::send(host.get(), message.data(), message.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(message.size()));
+    }
+    UniqueFd host, device;
+};
+
+TEST(MessageReceiver, TakesEachMessageWholeIntoItsKeptBuffer) {
+    SocketPair pair;
+    MessageReceiver receiver(8192);
+    const std::vector<Bytes> messages = {Bytes(4096, 0x5a), {}, {0x1b}, Bytes(8192, 0xc3), {1, 2, 3}};
+    for (const Bytes& m : messages) pair.send(m);
+    for (const Bytes& m : messages) {
+        bool closed = true;
+        std::size_t cutFrom = 1;
+        const auto got = receiver.receive(pair.device.get(), closed, cutFrom);
+        ASSERT_TRUE(got);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(cutFrom, 0u);
+        EXPECT_EQ(Bytes(got->begin(), got->end()), m);
+    }
+    bool closed = true;
+    std::size_t cutFrom = 0;
+    EXPECT_FALSE(receiver.receive(pair.device.get(), closed, cutFrom));  // none queued
+    EXPECT_FALSE(closed);
+    pair.host.reset();
+    EXPECT_FALSE(receiver.receive(pair.device.get(), closed, cutFrom));
+    EXPECT_TRUE(closed);
+}
+
+TEST(MessageReceiver, AMessageLongerThanTheBufferIsCutAndTheBufferGrows) {
+    SocketPair pair;
+    MessageReceiver receiver(16);
+    Bytes longer(40);
+    for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<std::uint8_t>(i);
+    pair.send(longer);
+    pair.send(longer);
+    bool closed = false;
+    std::size_t cutFrom = 0;
+    auto got = receiver.receive(pair.device.get(), closed, cutFrom);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(cutFrom, 40u);
+    EXPECT_EQ(Bytes(got->begin(), got->end()), Bytes(longer.begin(), longer.begin() + 16));
+    EXPECT_EQ(receiver.capacity(), 40u);
+    got = receiver.receive(pair.device.get(), closed, cutFrom);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(cutFrom, 0u);
+    EXPECT_EQ(Bytes(got->begin(), got->end()), longer);
+}
+
+TEST(MessageReceiver, HoldsTheLongestMessageASenderMaySend) {
+    SocketPair pair;
+    MessageReceiver receiver;
+    int sendBuffer = 0;
+    socklen_t length = sizeof sendBuffer;
+    ASSERT_EQ(getsockopt(pair.host.get(), SOL_SOCKET, SO_SNDBUF, &sendBuffer, &length), 0);
+    EXPECT_GE(receiver.capacity(), static_cast<std::size_t>(sendBuffer));
 }
 
 TEST_F(ServerTest, ASecondServerOnTheSameDirectoryIsRefused) {

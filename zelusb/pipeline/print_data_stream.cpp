@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zelusb/protocol/command_writer.h"
+#include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_session.h"
 
 namespace zel {
@@ -16,28 +17,29 @@ void PrintDataStream::reset() {
 // One direct write. What the printer did not take goes to the front of the
 // packet buffer, which holds nothing else then: `data` is either the packet
 // buffer's own content or comes while the packet buffer is empty.
-bool PrintDataStream::writeOut(const std::uint8_t* data, std::uint32_t size) {
+bool PrintDataStream::writeOut(const std::uint8_t* data, std::uint32_t size, int timeoutMs) {
     PacketBuffer& packet = session_.packet;
     CommandWriter writer(session_.link.get());
     std::uint32_t written = 0;
     std::uint16_t code = 0;
-    const bool ok = writer.writeDirect(data, size, &written, &code);
+    const bool ok = writer.writeDirect(data, size, &written, &code, timeoutMs);
     written = std::min(written, size);
     std::memmove(packet.data.get(), data + written, size - written);
     packet.freeCount = packet.capacity - (size - written);
     return ok && written == size;
 }
 
-bool PrintDataStream::flush() {
+bool PrintDataStream::flush(int timeoutMs) {
     const PacketBuffer& packet = session_.packet;
     const std::uint32_t filled = packet.capacity - packet.freeCount;
-    return filled == 0 || writeOut(packet.data.get(), filled);
+    return filled == 0 || writeOut(packet.data.get(), filled, timeoutMs);
 }
 
 ResultCode PrintDataStream::send(const std::uint8_t* data, std::size_t bytes) {
     PacketBuffer& packet = session_.packet;
     if (!data || bytes == 0) return kResultOk;
     if (!packet.data) return kResultPrinterIo;
+    const int timeoutMs = ioTimeoutMs();
     while (bytes > 0) {
         const auto take = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, packet.freeCount));
         const bool due = take == packet.freeCount || queued_ + take >= pageTotal_;
@@ -45,11 +47,11 @@ ResultCode PrintDataStream::send(const std::uint8_t* data, std::size_t bytes) {
         if (due && packet.freeCount == packet.capacity) {
             // A whole packet, or the page's last bytes, with nothing waiting
             // before them: the same write, straight from the caller's bytes.
-            if (!writeOut(data, take)) return kResultPrinterIo;
+            if (!writeOut(data, take, timeoutMs)) return kResultPrinterIo;
         } else {
             std::memcpy(packet.data.get() + (packet.capacity - packet.freeCount), data, take);
             packet.freeCount -= take;
-            if (due && !flush()) return kResultPrinterIo;
+            if (due && !flush(timeoutMs)) return kResultPrinterIo;
         }
         data += take;
         bytes -= take;

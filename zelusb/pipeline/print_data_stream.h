@@ -32,8 +32,9 @@ public:
     std::uint64_t queued() const { return queued_; }
 
 private:
-    bool writeOut(const std::uint8_t* data, std::uint32_t size);
-    bool flush();
+    // Each write within timeoutMs, taken once per send().
+    bool writeOut(const std::uint8_t* data, std::uint32_t size, int timeoutMs);
+    bool flush(int timeoutMs);
 
     PrinterSession& session_;
     std::uint64_t pageTotal_ = 0;

@@ -24,8 +24,13 @@ bool CommandWriter::send(const packets::Packet& packet, std::uint16_t* result) {
 
 bool CommandWriter::writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
                                 std::uint16_t* result) {
+    return writeDirect(data, length, written, result, ioTimeoutMs());
+}
+
+bool CommandWriter::writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
+                                std::uint16_t* result, int timeoutMs) {
     std::size_t count = 0;
-    const IoOutcome outcome = writeAll(pipe(), data, length, count, ioTimeoutMs());
+    const IoOutcome outcome = writeAll(pipe(), data, length, count, timeoutMs);
     if (outcome == IoOutcome::TimedOut) writeTimedOut = true;
     if (written) *written = static_cast<std::uint32_t>(count);
     const bool ok = outcome == IoOutcome::Ok && count > 0;
@@ -34,10 +39,11 @@ bool CommandWriter::writeDirect(const std::uint8_t* data, std::uint32_t length, 
 }
 
 bool CommandWriter::writeData(const std::uint8_t* data, std::size_t size, std::uint16_t* result) {
+    const int timeoutMs = ioTimeoutMs();
     for (std::size_t offset = 0; offset < size; offset += kPieceSize) {
         const std::size_t piece = size - offset < kPieceSize ? size - offset : kPieceSize;
         std::uint32_t written = 0;
-        if (!writeDirect(data + offset, static_cast<std::uint32_t>(piece), &written, result)) return false;
+        if (!writeDirect(data + offset, static_cast<std::uint32_t>(piece), &written, result, timeoutMs)) return false;
     }
     setResult(result, ZELUSB_OK);
     return true;

@@ -35,6 +35,10 @@ public:
     // is discarded: data phases follow their command.
     bool writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
                      std::uint16_t* result);
+    // The same within `timeoutMs`, for callers that write many pieces and
+    // take the time limit once for all of them (ioTimeoutMs()).
+    bool writeDirect(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written,
+                     std::uint16_t* result, int timeoutMs);
 
     // A data phase: `size` bytes in consecutive direct writes of at most
     // 4096 bytes; stops at the first failed piece with 2600.
