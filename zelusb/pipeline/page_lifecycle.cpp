@@ -162,8 +162,8 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
             std::uint32_t copied = 0;
             if (!x.reader().readWholeAnswer(status.data(), status.size(), &copied, &x.code()))
                 return code = normaliseCode(x.code()), false;
-            if (status[answers::kFirstJobState] != 0 && status[answers::kSecondJobState] != 0)
-                return code = ZELUSB_BUSY, false;
+            const answers::Outcome busy = answers::busyAndStandbyTests(status.data(), copied, false);
+            if (!busy.ok) return code = busy.code, false;
         }
         if (print.dumpFlag == 1 && !fetchDump(x)) return code = x.code(), false;
         if (!fetchPrePrintData(x)) return code = x.code(), false;

@@ -31,8 +31,8 @@ bool isRecognisedPrinterPath(const char* path);
 // zero bytes (selection by its own serial number finds it only once that
 // is read), and its operations wait for the lock as usual (1500 while it
 // stays held). Every later enumeration tries the exchange again (one more
-// bounded wait) until it succeeds. So a listing or an open never hangs on a busy printer, and the
-// list keeps every attached printer in its place.
+// bounded wait) until it succeeds. So a listing or an open never hangs on a
+// busy printer, and the list keeps every attached printer in its place.
 short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]);
 
 // Selection by device index (255: re-check the current one). Returns the
