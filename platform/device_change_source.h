@@ -12,6 +12,10 @@ public:
     // Waits at most timeoutMs for a change. True when at least one change was
     // signalled; every pending notification is consumed.
     virtual bool waitForChange(int timeoutMs) = 0;
+
+    // The descriptor that becomes readable when a change may be waiting, for
+    // a thread that waits on it among others; waitForChange(0) then takes it.
+    virtual int descriptor() const = 0;
 };
 
 // The device-change events of the USB backend this process uses, chosen by the

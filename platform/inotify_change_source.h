@@ -20,6 +20,7 @@ public:
     InotifyChangeSource& operator=(const InotifyChangeSource&) = delete;
 
     bool waitForChange(int timeoutMs) override;
+    int descriptor() const override { return fd_; }
 
 private:
     InotifyChangeSource(int fd, std::string directory);

@@ -29,8 +29,10 @@ UdevChangeSource::~UdevChangeSource() {
     udev_unref(context_);
 }
 
+int UdevChangeSource::descriptor() const { return udev_monitor_get_fd(monitor_); }
+
 bool UdevChangeSource::waitForChange(int timeoutMs) {
-    pollfd p{udev_monitor_get_fd(monitor_), POLLIN, 0};
+    pollfd p{descriptor(), POLLIN, 0};
     const int ready = poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
     if (ready <= 0) return false;
     // The monitor's socket is non-blocking: take every queued event.

@@ -20,6 +20,7 @@ public:
     UdevChangeSource& operator=(const UdevChangeSource&) = delete;
 
     bool waitForChange(int timeoutMs) override;
+    int descriptor() const override;
 
 private:
     UdevChangeSource(struct udev* context, struct udev_monitor* monitor);

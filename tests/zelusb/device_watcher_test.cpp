@@ -27,6 +27,7 @@ public:
         std::uint64_t n;
         return read(fd_, &n, sizeof n) == sizeof n;
     }
+    int descriptor() const override { return fd_; }
 
 private:
     int fd_;
@@ -83,6 +84,21 @@ TEST_F(Watcher, StopsPromptlyWhileTheLockIsHeldElsewhere) {
     const auto start = steady_clock::now();
     EXPECT_TRUE(watcher.stop(seconds(60)));
     EXPECT_LT(steady_clock::now() - start, seconds(5));
+    EXPECT_EQ(calls, 0);
+}
+
+// Stopping wakes the thread: it does not wait for its periodic look at the
+// stop flag. With that look an hour apart, the thread still ends at once,
+// with and without a source of events.
+TEST_F(Watcher, StopWakesTheThreadWithoutWaitingForItsPollInterval) {
+    for (const bool withSource : {true, false}) {
+        SCOPED_TRACE(withSource ? "with a source" : "without a source");
+        zel::DeviceWatcher sleepy;
+        ASSERT_TRUE(sleepy.start(
+            lock, [&] { ++calls; }, withSource ? std::make_unique<ManualSource>(events) : nullptr, hours(1)));
+        std::this_thread::sleep_for(milliseconds(20));  // it is now waiting
+        EXPECT_TRUE(sleepy.stop(seconds(30)));
+    }
     EXPECT_EQ(calls, 0);
 }
 
