@@ -24,6 +24,15 @@ public:
     // The present printer-class devices, in a stable order.
     virtual std::vector<DeviceInfo> enumerate() const = 0;
 
+    // The device at one position of that order, or nothing. A backend that
+    // can tell without reading every device's identity overrides it: the
+    // listing asks for each of 128 positions, most of them empty.
+    virtual std::optional<DeviceInfo> deviceAt(std::size_t index) const {
+        auto devices = enumerate();
+        if (index >= devices.size()) return std::nullopt;
+        return std::move(devices[index]);
+    }
+
     // Opens a device: a non-blocking, close-on-exec descriptor that carries
     // both directions of its bulk pipes, or -1.
     virtual int open(const DeviceInfo& device) const = 0;

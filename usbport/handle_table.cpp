@@ -18,9 +18,9 @@ HandleTable::~HandleTable() {
 }
 
 std::optional<std::string> HandleTable::pathAt(unsigned index) const {
-    const auto devices = backend_->enumerate();
-    if (index >= devices.size()) return std::nullopt;
-    return devices[index].path;
+    const auto device = backend_->deviceAt(index);
+    if (!device) return std::nullopt;
+    return device->path;
 }
 
 int HandleTable::findLocked(const std::string& path) const {
@@ -30,9 +30,9 @@ int HandleTable::findLocked(const std::string& path) const {
 }
 
 int HandleTable::open(unsigned index) {
-    const auto devices = backend_->enumerate();
-    if (index >= devices.size()) return -1;
-    const DeviceInfo& device = devices[index];
+    const auto found = backend_->deviceAt(index);
+    if (!found) return -1;
+    const DeviceInfo& device = *found;
     if (device.path.empty() || device.path.size() >= USBPORT_DEVICE_PATH_SIZE) return -1;
     std::lock_guard<std::mutex> hold(lock_);
     if (const int open = findLocked(device.path); open != -1) return open;

@@ -30,6 +30,12 @@ std::vector<DeviceInfo> SimBackend::enumerate() const {
     return devices;
 }
 
+std::optional<DeviceInfo> SimBackend::deviceAt(std::size_t index) const {
+    const auto d = simDeviceAt(directory_, index);
+    if (!d) return std::nullopt;
+    return DeviceInfo{devicePath(d->vendor, d->product, d->serial), d->entry};
+}
+
 int SimBackend::open(const DeviceInfo& device) const {
     const std::string path = device.location + "/" + layout::kDataSocket;
     sockaddr_un address{};

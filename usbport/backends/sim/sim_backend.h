@@ -15,6 +15,7 @@ public:
     explicit SimBackend(std::string directory) : directory_(std::move(directory)) {}
 
     std::vector<DeviceInfo> enumerate() const override;
+    std::optional<DeviceInfo> deviceAt(std::size_t index) const override;
     int open(const DeviceInfo& device) const override;
     bool present(int fd, const std::string& location) const override;
     std::optional<std::string> deviceId(int fd, const std::string& location) const override;

@@ -25,9 +25,8 @@ std::optional<SimDevice> readEntry(const fs::path& entry) {
     return SimDevice{entry.string(), *vendor, *product, std::string(usblp::trimmed(*serialText))};
 }
 
-} // namespace
-
-std::vector<SimDevice> enumerateSim(const std::string& directory) {
+// The entries that may be devices, in name order.
+std::vector<fs::path> deviceEntries(const std::string& directory) {
     std::vector<fs::path> entries;
     std::error_code ec;
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
@@ -36,10 +35,26 @@ std::vector<SimDevice> enumerateSim(const std::string& directory) {
             entries.push_back(it->path());
     }
     std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+} // namespace
+
+std::vector<SimDevice> enumerateSim(const std::string& directory) {
     std::vector<SimDevice> devices;
-    for (const fs::path& entry : entries)
+    for (const fs::path& entry : deviceEntries(directory))
         if (auto device = readEntry(entry)) devices.push_back(std::move(*device));
     return devices;
+}
+
+std::optional<SimDevice> simDeviceAt(const std::string& directory, std::size_t index) {
+    const auto entries = deviceEntries(directory);
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < entries.size() && entries.size() - i > index - seen; ++i) {
+        auto device = readEntry(entries[i]);
+        if (device && seen++ == index) return device;
+    }
+    return std::nullopt;
 }
 
 } // namespace zel::usbport::sim

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ struct SimDevice {
 // Entries whose identity files cannot be read are left out; a missing
 // directory has no devices.
 std::vector<SimDevice> enumerateSim(const std::string& directory);
+
+// Device `index` of that list. Reads the identity files of the entries up to
+// it only, and of none when the directory has no more entries than index.
+std::optional<SimDevice> simDeviceAt(const std::string& directory, std::size_t index);
 
 } // namespace zel::usbport::sim
