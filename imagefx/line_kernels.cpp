@@ -31,6 +31,8 @@ const Supported& supported() {
 const LineKernels& chooseLineKernels() {
     const char* forced = std::getenv("IMAGEFX_KERNELS");
     if (forced && std::strcmp(forced, "portable") == 0) return portableLineKernels();
+    for (std::size_t i = 0; forced && i < supported().count; ++i)
+        if (std::strcmp(forced, supported().kernels[i]->name) == 0) return *supported().kernels[i];
     return *supported().kernels[supported().count - 1];
 }
 

@@ -3,7 +3,9 @@
 // build the processor runs is chosen once, at the first call; every build
 // gives the same results, bit for bit.
 //
-// IMAGEFX_KERNELS=portable in the environment forces the baseline build.
+// IMAGEFX_KERNELS=portable in the environment forces the baseline build, and
+// IMAGEFX_KERNELS=avx2 the AVX2 build when the processor runs it (so a
+// processor with AVX-512 can measure what one with AVX2 only runs).
 #pragma once
 
 #include <cstdint>
