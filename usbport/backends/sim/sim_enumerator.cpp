@@ -1,5 +1,7 @@
 #include "usbport/backends/sim/sim_enumerator.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -25,15 +27,22 @@ std::optional<SimDevice> readEntry(const fs::path& entry) {
     return SimDevice{entry.string(), *vendor, *product, std::string(usblp::trimmed(*serialText))};
 }
 
-// The entries that may be devices, in name order.
+// The entries that may be devices, in name order. Read with readdir, whose
+// entry types spare a stat per entry: the listing asks for the device at each
+// of 128 positions, so this runs hundreds of times per listing.
 std::vector<fs::path> deviceEntries(const std::string& directory) {
     std::vector<fs::path> entries;
-    std::error_code ec;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return entries;
+    while (const dirent* entry = readdir(dir)) {
+        if (!layout::isDeviceEntryName(entry->d_name)) continue;
+        fs::path path = fs::path(directory) / entry->d_name;
         std::error_code typeError;
-        if (layout::isDeviceEntryName(it->path().filename().string()) && it->is_directory(typeError))
-            entries.push_back(it->path());
+        // A link or an unknown type is looked at, as a directory iterator would.
+        const bool maybe = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK;
+        if (entry->d_type == DT_DIR || (maybe && fs::is_directory(path, typeError))) entries.push_back(std::move(path));
     }
+    closedir(dir);
     std::sort(entries.begin(), entries.end());
     return entries;
 }
