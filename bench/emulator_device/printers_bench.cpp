@@ -9,8 +9,6 @@
 // time of the printing threads, which carry the page data (the emulator runs
 // on threads of its own, the library's short-lived command workers are left
 // out).
-#include <time.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/thread_cpu_time.h"
 #include "emulated_printers.h"
 
 namespace {
@@ -31,12 +30,6 @@ using namespace zel::bench;
 constexpr int kPrinters = 8;
 constexpr int kPagesEach = 2;
 constexpr int kRounds = 3;
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct Outcome {
     bool ok = false;

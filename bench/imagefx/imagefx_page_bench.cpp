@@ -10,8 +10,6 @@
 // measured in the same run (x_engine below 1: the export loses against the
 // engine). IMAGEFX_KERNELS=avx2 (or portable) in the environment makes a
 // processor with AVX-512 run what one with AVX2 only (or any) runs.
-#include <time.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/thread_cpu_time.h"
 #include "imagefx.h"
 #include "imagefx/engine.h"
 #include "imagefx/line_kernels.h"
@@ -28,15 +27,10 @@ namespace {
 
 using namespace zel::imagefx;
 using namespace zel::imagefx::bench;
+using zel::bench::threadCpuSeconds;
 
 constexpr double kGoalBytesPerSecond = 180e6;
 constexpr double kWireBytesPerSecond = 53e6;
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Runs pages through `process` while the state asks for them, timing each by
 // the thread's CPU time; the input rate in bytes per second.
