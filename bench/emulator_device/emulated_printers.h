@@ -123,8 +123,8 @@ public:
         setenv("ZELUSB_BACKEND", "sim", 1);
         setenv("ZELUSB_SIM_DIR", config_.directory.c_str(), 1);
         const std::string libDir = ZELUSB_BENCH_LIB_DIR;
-        libs_ = std::make_unique<zel::test::LibrarySet>(
-            std::vector<std::string>{libDir + "/libusbport.so", libDir + "/libcolorxform.so", libDir + "/libimagefx.so"});
+        libs_ = std::make_unique<zel::test::LibrarySet>(std::vector<std::string>{
+            libDir + "/libusbport.so", libDir + "/libcolorxform.so", libDir + "/libimagefx.so"});
         exports_ = std::make_unique<Exports>(*libs_);
     }
     ~EmulatedPrinters() {
