@@ -8,6 +8,7 @@
 
 #include "colorxform/byte_output_curves.h"
 #include "colorxform/curve_stage.h"
+#include "colorxform/linear_tables.h"
 
 namespace colorxform {
 
@@ -85,6 +86,9 @@ bool roundLastCurves(cmsPipeline* lut, cmsUInt32Number outputFormat) {
 
 cmsBool optimise(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* inputFormat, cmsUInt32Number* outputFormat,
                  cmsUInt32Number* flags) {
+    // LittleCMS stops at the first optimisation that changes a pipeline:
+    // whichever of the two plug-ins comes first, the tables are linear.
+    makeTablesLinear(*lut);
     if (!T_FLOAT(*inputFormat) || !T_FLOAT(*outputFormat)) return FALSE;
     bool changed = rememberFirstCurves(*lut);
     if (*flags & kBytesOutFlag) changed = roundLastCurves(*lut, *outputFormat) || changed;
