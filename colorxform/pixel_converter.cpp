@@ -77,7 +77,7 @@ float formatterScale(cmsUInt32Number format) {
 // different byte, every byte value on each channel): a guard against a
 // LittleCMS whose arithmetic differs from the one the block form follows.
 bool agreesWithTransform(BlockPipeline& block, cmsHTRANSFORM transform, cmsUInt32Number inFormat,
-                         cmsUInt32Number outFormat, cmsColorSpaceSignature sourceSpace) {
+                         cmsUInt32Number outFormat, SpaceSignature sourceSpace) {
     constexpr std::size_t kSamples = 256;
     const FloatEncoding encoding = floatEncodingOf(sourceSpace);
     const unsigned inputs = block.inputChannels(), outputs = block.outputChannels();
