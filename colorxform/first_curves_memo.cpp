@@ -74,13 +74,15 @@ bool rememberFirstCurves(cmsPipeline* lut) {
 }
 
 // Replaces the last stage by byte output curves (byte_output_curves.h) when
-// it is a curve set and the output is RGB or gray in units 0..1.
+// it is a curve set and the output is RGB or gray in units 0..1, or ink in
+// percent.
 bool roundLastCurves(cmsPipeline* lut, cmsUInt32Number outputFormat) {
     const cmsUInt32Number space = T_COLORSPACE(outputFormat);
-    if (space != PT_RGB && space != PT_GRAY) return false;
+    const bool ink = space == PT_CMY || space == PT_CMYK;
+    if (space != PT_RGB && space != PT_GRAY && !ink) return false;
     cmsStage* last = cmsPipelineGetPtrToLastStage(lut);
     if (!last || cmsStageType(last) != cmsSigCurveSetElemType || !cmsStageData(last)) return false;
-    cmsStage* rounded = byteOutputCurves(last);
+    cmsStage* rounded = byteOutputCurves(last, ink ? OutputUnits::InkPercent : OutputUnits::Unit);
     return rounded && replaceStage(lut, cmsAT_END, rounded);
 }
 
