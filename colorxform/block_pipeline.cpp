@@ -19,6 +19,15 @@ struct PipelineFree {
     void operator()(cmsPipeline* p) const { cmsPipelineFree(p); }
 };
 
+// A copy of a colour table interpolates as the table it was made from:
+// LittleCMS chooses the interpolation afresh for a copy.
+void interpolateAs(cmsStage* copy, const cmsStage* original) {
+    if (cmsStageType(original) != cmsSigCLutElemType) return;
+    const auto* from = static_cast<const _cmsStageCLutData*>(cmsStageData(original));
+    auto* to = static_cast<_cmsStageCLutData*>(cmsStageData(copy));
+    if (from && to && from->Params && to->Params) to->Params->Interpolation = from->Params->Interpolation;
+}
+
 // A pipeline of copies of the stages [first, last); null when memory runs out.
 cmsPipeline* copyOfStages(const cmsStage* first, const cmsStage* last) {
     cmsPipeline* copy = cmsPipelineAlloc(cmsGetStageContextID(first), cmsStageInputChannels(first),
@@ -31,6 +40,7 @@ cmsPipeline* copyOfStages(const cmsStage* first, const cmsStage* last) {
             cmsPipelineFree(copy);
             return nullptr;
         }
+        interpolateAs(stage, s);
     }
     return copy;
 }

@@ -19,6 +19,18 @@ namespace {
 // noise in the curve's evaluation near a byte boundary cannot matter.
 constexpr float kMargin = 1.0f / 16384;
 
+// The byte a pipeline output v becomes: through the percent of ink and back
+// for InkPercent, as LittleCMS's formatter and the library's packing do.
+template <OutputUnits Units>
+std::uint8_t outputByte(float v) {
+    if constexpr (Units == OutputUnits::InkPercent) {
+        const auto percent = static_cast<float>(static_cast<double>(v) * 100.0);
+        v = static_cast<float>(static_cast<double>(percent) / 100.0);
+    }
+    return channelToByte(v);
+}
+
+template <OutputUnits Units>
 class ByteCurve {
 public:
     explicit ByteCurve(const cmsToneCurve* curve) : curve_(curve) {
@@ -36,6 +48,8 @@ public:
         // A curve that falls anywhere is left exact; sampled, as a guard.
         for (unsigned i = 0; i < kSamples && rises_; ++i)
             rises_ = byteAt(static_cast<float>(i) / kSamples) <= byteAt(static_cast<float>(i + 1) / kSamples);
+        // The value standing for byte k must come out as k.
+        for (unsigned k = first; k <= last && rises_; ++k) rises_ = outputByte<Units>(valueOf(k)) == k;
     }
 
     float operator()(float x) const {
@@ -45,7 +59,7 @@ public:
             while (below < thresholds_.size() && thresholds_[below] <= x) ++below;
             const bool nearLower = below > 0 && x - thresholds_[below - 1] < kMargin;
             const bool nearUpper = below < thresholds_.size() && thresholds_[below] - x < kMargin;
-            if (!nearLower && !nearUpper) return static_cast<float>((first_ + below) / 255.0);
+            if (!nearLower && !nearUpper) return valueOf(first_ + static_cast<unsigned>(below));
         }
         return cmsEvalToneCurveFloat(curve_, x);
     }
@@ -54,7 +68,8 @@ private:
     static constexpr unsigned kSamples = 4096;
     static constexpr unsigned kBuckets = 4096;  // 0..1 in equal parts, for a first guess
 
-    std::uint8_t byteAt(float x) const { return channelToByte(cmsEvalToneCurveFloat(curve_, x)); }
+    std::uint8_t byteAt(float x) const { return outputByte<Units>(cmsEvalToneCurveFloat(curve_, x)); }
+    static float valueOf(unsigned k) { return static_cast<float>(k / 255.0); }
 
     // The smallest float in 0..1 whose byte reaches k, by bisection over the
     // ordered bit patterns of the non-negative floats.
@@ -76,6 +91,10 @@ private:
 
 } // namespace
 
-cmsStage* byteOutputCurves(const cmsStage* curves) { return CurveStage<ByteCurve>::make(curves, kByteCurvesType); }
+cmsStage* byteOutputCurves(const cmsStage* curves, OutputUnits units) {
+    if (units == OutputUnits::InkPercent)
+        return CurveStage<ByteCurve<OutputUnits::InkPercent>>::make(curves, kByteCurvesType);
+    return CurveStage<ByteCurve<OutputUnits::Unit>>::make(curves, kByteCurvesType);
+}
 
 } // namespace colorxform

@@ -19,11 +19,18 @@
 namespace colorxform {
 
 // Transform flag (unused by LittleCMS) by which the library asks for the
-// stage: the transform's output is rounded to bytes, in units 0..1.
+// stage: the transform's output is rounded to bytes, in units 0..1 (RGB,
+// gray) or, for ink (CMY, CMYK), after LittleCMS's formatter has scaled the
+// channels to percent and the library has scaled them back (both in double,
+// each result a float).
 inline constexpr cmsUInt32Number kBytesOutFlag = 0x40000000;
+
+// How the transform's output reaches the byte: as it is, or through the
+// percent of ink and back.
+enum class OutputUnits { Unit, InkPercent };
 
 // The stage replacing `curves` (a curve-set stage), or null when memory
 // runs out.
-cmsStage* byteOutputCurves(const cmsStage* curves);
+cmsStage* byteOutputCurves(const cmsStage* curves, OutputUnits units = OutputUnits::Unit);
 
 } // namespace colorxform

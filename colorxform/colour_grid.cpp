@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace colorxform {
 
@@ -30,8 +31,11 @@ std::uint32_t* ColourGrid::newBrick() {
     constexpr std::size_t cells = std::size_t{1} << kCellBits;
     if (used_ >= maxBricks_) return nullptr;
     if (used_ == chunks_.size() * kBricksPerChunk) {
+        std::unique_ptr<std::uint32_t[], Free> chunk(
+            static_cast<std::uint32_t*>(std::calloc(kBricksPerChunk * cells, sizeof(std::uint32_t))));
+        if (!chunk) return nullptr;
         try {
-            chunks_.push_back(std::make_unique<std::uint32_t[]>(kBricksPerChunk * cells));  // zeroed
+            chunks_.push_back(std::move(chunk));
         } catch (const std::bad_alloc&) {
             return nullptr;
         }

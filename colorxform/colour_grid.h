@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     std::size_t size() const { return size_; }
     std::size_t bricksInUse() const { return used_; }
 
+    // Forgets every colour; the memory stays for the colours to come.
+    void clear();
+
 private:
     const std::uint32_t* cellOf(std::uint32_t key) const {
         const std::uint32_t place = placeOf(key);
@@ -79,7 +83,6 @@ private:
 
     // A zeroed brick, or null at the limit or when memory runs out.
     std::uint32_t* newBrick();
-    void clear();
 
     static constexpr std::size_t kBricksPerChunk = 64;
 
@@ -87,7 +90,12 @@ private:
     static constexpr std::uint32_t kAbsentBrick[std::size_t{1} << kCellBits] = {};
 
     std::vector<const std::uint32_t*> bricks_;              // by brick number
-    std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;  // the bricks' memory, kept when cleared
+    struct Free {
+        void operator()(std::uint32_t* p) const { std::free(p); }
+    };
+    // The bricks' memory, kept when cleared. From calloc: fresh memory comes
+    // zeroed from the system, and is not written over again.
+    std::vector<std::unique_ptr<std::uint32_t[], Free>> chunks_;
     std::size_t maxBricks_;
     std::size_t used_ = 0;  // bricks handed out of chunks_
     std::size_t size_ = 0;

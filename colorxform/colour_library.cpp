@@ -42,7 +42,7 @@ void ColourLibrary::createWorld(const SDKCMProfile* source, const SDKCMProfile* 
     const ProfileRegistry::Id sourceId = profiles_.idOf(source);
     const ProfileRegistry::Id destinationId = profiles_.idOf(destination);
     // The world built before goes; its profiles too, unless the new one takes them over.
-    converter_.reset();
+    endConverter();
     if (worldPresent_) {
         for (ProfileRegistry::Id id : {worldSource_, worldDestination_})
             if (id != sourceId && id != destinationId) profiles_.close(id);
@@ -58,13 +58,18 @@ void ColourLibrary::createWorld(const SDKCMProfile* source, const SDKCMProfile* 
     else if (!d || !d->usableAsDestination())
         status_ = SDKCM_DESTINATION_FAILED;
     else {
-        converter_ = PixelConverter::create(context_, *s, *d);
+        converter_ = PixelConverter::create(context_, *s, *d, std::move(spareGrid_));
         status_ = converter_ ? SDKCM_OK : SDKCM_TRANSFORM_FAILED;
     }
 }
 
-void ColourLibrary::disposeWorld() {
+void ColourLibrary::endConverter() {
+    if (converter_) spareGrid_ = converter_->releaseGrid();
     converter_.reset();
+}
+
+void ColourLibrary::disposeWorld() {
+    endConverter();
     if (!worldPresent_) return;
     profiles_.close(worldSource_);
     profiles_.close(worldDestination_);

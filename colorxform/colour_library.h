@@ -40,6 +40,8 @@ private:
     }
     // The status to return instead of converting, or 0 when the world can convert.
     int refusal() const;
+    // Ends the converter, keeping its grid's memory.
+    void endConverter();
 
     OptimisedPipeline lastPipeline_;  // the context's user data
     cmsContext context_;
@@ -49,6 +51,8 @@ private:
     ProfileRegistry::Id worldSource_ = 0;       // profiles the world holds (0: none usable)
     ProfileRegistry::Id worldDestination_ = 0;
     std::unique_ptr<PixelConverter> converter_;  // present when the build succeeded
+    // The grid memory of the world before, for the next (its colours forgotten).
+    std::unique_ptr<ColourGrid> spareGrid_;
 };
 
 } // namespace colorxform

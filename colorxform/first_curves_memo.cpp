@@ -8,6 +8,7 @@
 
 #include "colorxform/byte_output_curves.h"
 #include "colorxform/curve_stage.h"
+#include "colorxform/linear_tables.h"
 
 namespace colorxform {
 
@@ -73,18 +74,23 @@ bool rememberFirstCurves(cmsPipeline* lut) {
 }
 
 // Replaces the last stage by byte output curves (byte_output_curves.h) when
-// it is a curve set and the output is RGB or gray in units 0..1.
+// it is a curve set and the output is RGB or gray in units 0..1, or ink in
+// percent.
 bool roundLastCurves(cmsPipeline* lut, cmsUInt32Number outputFormat) {
     const cmsUInt32Number space = T_COLORSPACE(outputFormat);
-    if (space != PT_RGB && space != PT_GRAY) return false;
+    const bool ink = space == PT_CMY || space == PT_CMYK;
+    if (space != PT_RGB && space != PT_GRAY && !ink) return false;
     cmsStage* last = cmsPipelineGetPtrToLastStage(lut);
     if (!last || cmsStageType(last) != cmsSigCurveSetElemType || !cmsStageData(last)) return false;
-    cmsStage* rounded = byteOutputCurves(last);
+    cmsStage* rounded = byteOutputCurves(last, ink ? OutputUnits::InkPercent : OutputUnits::Unit);
     return rounded && replaceStage(lut, cmsAT_END, rounded);
 }
 
 cmsBool optimise(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* inputFormat, cmsUInt32Number* outputFormat,
                  cmsUInt32Number* flags) {
+    // LittleCMS stops at the first optimisation that changes a pipeline:
+    // whichever of the two plug-ins comes first, the tables are linear.
+    makeTablesLinear(*lut);
     if (!T_FLOAT(*inputFormat) || !T_FLOAT(*outputFormat)) return FALSE;
     bool changed = rememberFirstCurves(*lut);
     if (*flags & kBytesOutFlag) changed = roundLastCurves(*lut, *outputFormat) || changed;

@@ -18,13 +18,14 @@ constexpr std::size_t kMaxOutputs = 128;
 // A 16-bit input scaled to the table's domain, in 16.16 fixed point.
 inline int toFixedDomain(int a) { return a + ((a + 0x7FFF) / 0xFFFF); }
 
-// The product is formed in 32 bits and wraps as LittleCMS's does for steep
-// steps (a difference above 32767 times a rest near 1), so that results
-// stay those of its trilinear interpolation.
+// LittleCMS's trilinear step: the product is formed in 32 bits and wraps
+// as LittleCMS's does for steep steps (a difference above 32767 times a rest
+// near 1), and every result, the intermediate ones too, is cut to 16 bits,
+// so that results stay those of its trilinear interpolation.
 inline int lerp16(int rest, int low, int high) {
     const std::uint32_t product =
         static_cast<std::uint32_t>(high - low) * static_cast<std::uint32_t>(rest) + 0x8000u;
-    return low + (static_cast<std::int32_t>(product) >> 16);
+    return static_cast<std::uint16_t>(low + (static_cast<std::int32_t>(product) >> 16));
 }
 
 // One input's grid cell: the offset of its lower node, the step to the
@@ -127,26 +128,38 @@ void fourInputsFloat(const cmsFloat32Number in[], cmsFloat32Number out[], const 
     for (cmsUInt32Number o = 0; o < p->nOutputs; ++o) out[o] = lerpFloat(k.rest, low[o], high[o]);
 }
 
-cmsInterpFunction linearInterpolation(cmsUInt32Number inputs, cmsUInt32Number, cmsUInt32Number flags) {
-    const bool isFloat = (flags & CMS_LERP_FLAGS_FLOAT) != 0;
-    cmsInterpFunction f{};
-    if (inputs == 3) {
-        if (isFloat)
-            f.LerpFloat = threeInputsFloat;
-        else
-            f.Lerp16 = threeInputs16;
-    } else if (inputs == 4) {
-        if (isFloat)
-            f.LerpFloat = fourInputsFloat;
-        else
-            f.Lerp16 = fourInputs16;
+} // namespace
+
+void makeTablesLinear(cmsPipeline* pipeline) {
+    for (cmsStage* stage = cmsPipelineGetPtrToFirstStage(pipeline); stage; stage = cmsStageNext(stage)) {
+        if (cmsStageType(stage) != cmsSigCLutElemType) continue;
+        auto* data = static_cast<_cmsStageCLutData*>(cmsStageData(stage));
+        cmsInterpParams* params = data ? data->Params : nullptr;
+        if (!params) continue;
+        if (params->nInputs == 3) {
+            if (data->HasFloatValues)
+                params->Interpolation.LerpFloat = threeInputsFloat;
+            else
+                params->Interpolation.Lerp16 = threeInputs16;
+        } else if (params->nInputs == 4) {
+            if (data->HasFloatValues)
+                params->Interpolation.LerpFloat = fourInputsFloat;
+            else
+                params->Interpolation.Lerp16 = fourInputs16;
+        }
     }
-    return f;  // null: LittleCMS's own (linear already for fewer inputs)
 }
 
-cmsPluginInterpolation plugin = {
-    {cmsPluginMagicNumber, 2060, cmsPluginInterpolationSig, nullptr},
-    linearInterpolation,
+namespace {
+
+cmsBool linearise(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number*, cmsUInt32Number*, cmsUInt32Number*) {
+    makeTablesLinear(*lut);
+    return FALSE;  // the pipeline stays as it is otherwise; other optimisations may follow
+}
+
+cmsPluginOptimization plugin = {
+    {cmsPluginMagicNumber, 2060, cmsPluginOptimizationSig, nullptr},
+    linearise,
 };
 
 } // namespace

@@ -77,7 +77,7 @@ float formatterScale(cmsUInt32Number format) {
 // different byte, every byte value on each channel): a guard against a
 // LittleCMS whose arithmetic differs from the one the block form follows.
 bool agreesWithTransform(BlockPipeline& block, cmsHTRANSFORM transform, cmsUInt32Number inFormat,
-                         cmsUInt32Number outFormat, cmsColorSpaceSignature sourceSpace) {
+                         cmsUInt32Number outFormat, SpaceSignature sourceSpace) {
     constexpr std::size_t kSamples = 256;
     const FloatEncoding encoding = floatEncodingOf(sourceSpace);
     const unsigned inputs = block.inputChannels(), outputs = block.outputChannels();
@@ -101,7 +101,7 @@ bool agreesWithTransform(BlockPipeline& block, cmsHTRANSFORM transform, cmsUInt3
 } // namespace
 
 std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const Profile& source,
-                                                       const Profile& destination) {
+                                                       const Profile& destination, std::unique_ptr<ColourGrid> grid) {
     const cmsUInt32Number inFormat = cmsFormatterForColorspaceOfProfile(source.handle(), 4, TRUE);
     const cmsUInt32Number outFormat = cmsFormatterForColorspaceOfProfile(destination.handle(), 4, TRUE);
     auto* seen = static_cast<OptimisedPipeline*>(cmsGetContextUserData(context));
@@ -120,8 +120,12 @@ std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const
     }
     try {
         if (block && !agreesWithTransform(*block, transform, inFormat, outFormat, source.colourSpace())) block.reset();
+        if (grid)
+            grid->clear();
+        else
+            grid = std::make_unique<ColourGrid>(kGridMaxBricks);
         return std::unique_ptr<PixelConverter>(
-            new PixelConverter(transform, std::move(block), source, destination));
+            new PixelConverter(transform, std::move(block), source, destination, std::move(grid)));
     } catch (const std::bad_alloc&) {
         cmsDeleteTransform(transform);
         return nullptr;
@@ -129,10 +133,10 @@ std::unique_ptr<PixelConverter> PixelConverter::create(cmsContext context, const
 }
 
 PixelConverter::PixelConverter(cmsHTRANSFORM transform, std::unique_ptr<BlockPipeline> block, const Profile& source,
-                               const Profile& destination)
+                               const Profile& destination, std::unique_ptr<ColourGrid> grid)
     : transform_(transform), block_(std::move(block)), inChannels_(source.channels()),
       outChannels_(destination.channels()), outEncoding_(floatEncodingOf(destination.colourSpace())),
-      grid_(kGridMaxBricks), memo_(kMemoInitialBits, kMemoMaxBits), keys_(kBlock), values_(kBlock),
+      grid_(std::move(grid)), memo_(kMemoInitialBits, kMemoMaxBits), keys_(kBlock), values_(kBlock),
       misses_(kBlock), missNew_(kBlock), newColours_(kBlock), newKeys_(kBlock), newValues_(kBlock),
       unitsIn_(kBlock * kMaxChannels), unitsOut_(kBlock * kMaxChannels) {
     const FloatEncoding inEncoding = floatEncodingOf(source.colourSpace());
@@ -205,7 +209,7 @@ void PixelConverter::run(std::size_t count, bool threeBytes, bool backwards, Rea
         if (mode == MemoPolicy::Mode::Bypass)
             evaluate(keys_.data(), n, values_.data());
         else if (threeBytes)
-            convertThroughMemo(grid_, n, mode == MemoPolicy::Mode::Remember);
+            convertThroughMemo(*grid_, n, mode == MemoPolicy::Mode::Remember);
         else
             convertThroughMemo(memo_, n, mode == MemoPolicy::Mode::Remember);
         for (std::size_t i = 0; i < n; ++i) writeValue(first + i, values_[i]);

@@ -36,8 +36,12 @@ public:
     // The transform from source to destination with the perceptual intent;
     // null when LittleCMS cannot build it or memory runs out. Both profiles
     // must have 1 to kMaxChannels channels.
+    // `grid` is the memory for remembering colours of three bytes: empty,
+    // or a grid an earlier converter gave back (its colours are forgotten
+    // here); null makes a new one.
     static std::unique_ptr<PixelConverter> create(cmsContext context, const Profile& source,
-                                                  const Profile& destination);
+                                                  const Profile& destination,
+                                                  std::unique_ptr<ColourGrid> grid = nullptr);
     ~PixelConverter();
     PixelConverter(const PixelConverter&) = delete;
     PixelConverter& operator=(const PixelConverter&) = delete;
@@ -51,6 +55,10 @@ public:
     void convertPlanes(const unsigned char* const* source, unsigned inPlanes, unsigned char* const* destination,
                        unsigned outPlanes, std::size_t count);
 
+    // Gives the grid's memory back, for a later converter (this one must
+    // not convert any more).
+    std::unique_ptr<ColourGrid> releaseGrid() { return std::move(grid_); }
+
     // Whether colours not remembered go through the pipeline in block form
     // (block_pipeline.h) rather than through LittleCMS's transform.
     bool evaluatesInBlocks() const { return block_ != nullptr; }
@@ -60,7 +68,7 @@ public:
 
 private:
     PixelConverter(cmsHTRANSFORM transform, std::unique_ptr<BlockPipeline> block, const Profile& source,
-                   const Profile& destination);
+                   const Profile& destination, std::unique_ptr<ColourGrid> grid);
 
     template <unsigned InBytes, unsigned OutBytes>
     void convertPixelsOf(const unsigned char* in, unsigned char* out, std::size_t count, bool backwards);
@@ -100,7 +108,9 @@ private:
     FloatEncoding outEncoding_;
     Unpack unpack_;                     // unpack<source channels>
     Pack pack_;                         // pack<destination channels, scaled>
-    ColourGrid grid_;
+    // A new world's first page fills the grid with some MiB; reusing the
+    // memory of the world before spares allocating it afresh.
+    std::unique_ptr<ColourGrid> grid_;
     ColourMemo memo_;
     MemoPolicy policy_;
     // Per block:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "colorxform.h"
+#include "colorxform/colour_space.h"
 
 namespace colorxform {
 
@@ -22,7 +23,8 @@ public:
 
     cmsHPROFILE handle() const { return handle_; }
     const SDKCMProfileHeader& header() const { return header_; }
-    cmsColorSpaceSignature colourSpace() const { return cmsGetColorSpace(handle_); }
+    // The colour space of the header (the one LittleCMS reads too).
+    SpaceSignature colourSpace() const { return header_.colour_space; }
     // Channels of the colour space, 0 when LittleCMS does not know it.
     unsigned channels() const;
 

@@ -11,13 +11,15 @@
 //                 to bytes with the same rounding and clamping;
 //   lcms_float_call  that one call alone, on a buffer already in floats.
 // Transforms: sRGB to Adobe RGB (matrix-shaper) and sRGB to the LUT-based
-// CMYK profile. Images: two photographs (2560 x 1600 JPEG) fetched by
-// bench/colorxform/fetch-photos, and noise of the same size (the worst
-// case: almost every pixel a new colour). MB/s counts 8-bit input bytes.
-// At the end a table sets colorxform beside LittleCMS, run by run measured
-// in the same process (medians when --benchmark_repetitions is given): on
-// the photographs against lcms_8bit (goal >= 1.0), on noise against
-// lcms_float (goal >= 1.3).
+// CMYK profile. Images: ten photographs (2560 x 1600 JPEG) from Debian's
+// plasma-workspace-wallpapers, fetched by bench/colorxform/fetch-photos
+// (kPhotos below says what each shows), and noise of the same size (the
+// worst case: almost every pixel a new colour). MB/s counts 8-bit input
+// bytes. At the end a table sets colorxform beside LittleCMS, run by run
+// measured in the same process (medians when --benchmark_repetitions is
+// given), with the number of distinct colours of each image: on the
+// photographs against lcms_8bit (goal >= 1.0 on each, >= 1.3 median), on
+// noise against lcms_float (goal >= 1.3).
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -172,10 +174,30 @@ std::string photoDirectory() {
     return COLORXFORM_BENCH_DATA_DIR;
 }
 
+// The photographs, by file name in the photo directory (distinct colours
+// of each in the ratio table).
+struct Photo {
+    const char* name;
+    const char* shows;
+};
+const Photo kPhotos[] = {
+    {"FallenLeaf", "a fallen leaf (with Path, the benchmark's first pair)"},
+    {"Path", "a path through green growth"},
+    {"Autumn", "a painted autumn tree: brush-stroke texture in reds, oranges and yellows"},
+    {"EveningGlow", "boats on a gravel shore under a sunset sky: sky gradients, noise-like gravel"},
+    {"ColorfulCups", "rows of cups in saturated red, blue and pink, lit and shaded"},
+    {"ColdRipple", "a jetty in grey fog: almost no colour, long smooth grey gradients"},
+    {"BytheWater", "wooden planks by water in evening light, mostly out of focus"},
+    {"Kite", "a kite in a deep blue sky with thin clouds"},
+    {"summer_1am", "a lake at dusk: purple and pink gradients, reeds"},
+    {"DarkestHour", "a foggy lake at night: dark blues, many close shades"},
+};
+
 std::vector<Image> loadImages() {
     std::vector<Image> images;
     const std::string dir = photoDirectory();
-    for (const char* name : {"FallenLeaf", "Path"}) {
+    for (const Photo& photo : kPhotos) {
+        const char* name = photo.name;
         const std::string path = dir + "/" + name + ".jpg";
         if (!std::filesystem::exists(path)) {
             std::fprintf(stderr,
@@ -206,19 +228,36 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-22s %12s %12s %12s %8s %6s\n", "transform/image", "colorxform", "lcms_8bit", "lcms_float",
-                    "ratio", "goal");
+        std::printf("\n%-25s %9s %10s %10s %10s %7s %6s\n", "transform/image", "colours", "colorxform", "lcms_8bit",
+                    "lcms_float", "ratio", "goal");
+        std::map<std::string, std::vector<double>> photoRatios;  // by transform
         for (const auto& [name, rate] : rates_) {
             const std::string prefix = "colorxform/";
             if (name.rfind(prefix, 0) != 0) continue;
             const std::string what = name.substr(prefix.size());
+            const std::string transform = what.substr(0, what.find('/'));
+            const std::string image = what.substr(what.find('/') + 1);
             const double eight = rateOf("lcms_8bit/" + what), floating = rateOf("lcms_float/" + what);
-            const bool noise = what.find("/Noise") != std::string::npos;
+            const bool noise = image == "Noise";
             const double reference = noise ? floating : eight;
-            std::printf("%-22s %12.1f %12.1f %12.1f %7.2fx %5.1fx (vs %s)\n", what.c_str(), rate, eight, floating,
-                        reference > 0 ? rate / reference : 0.0, noise ? 1.3 : 1.0, noise ? "lcms_float" : "lcms_8bit");
+            const double ratio = reference > 0 ? rate / reference : 0.0;
+            if (!noise && reference > 0) photoRatios[transform].push_back(ratio);
+            const auto colours = distinctColours_.find(image);
+            std::printf("%-25s %9zu %10.1f %10.1f %10.1f %6.2fx %5.1fx (vs %s)\n", what.c_str(),
+                        colours == distinctColours_.end() ? std::size_t{0} : colours->second, rate, eight, floating,
+                        ratio, noise ? 1.3 : 1.0, noise ? "lcms_float" : "lcms_8bit");
+        }
+        for (auto& [transform, ratios] : photoRatios) {
+            std::sort(ratios.begin(), ratios.end());
+            const std::size_t n = ratios.size();
+            const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+            std::printf("%-25s photographs: lowest %.2fx (goal 1.0x), median %.2fx (goal 1.3x) over %zu\n",
+                        transform.c_str(), ratios.front(), median, n);
         }
     }
+
+    // Distinct colours of each image, for the table.
+    void setDistinctColours(std::map<std::string, std::size_t> colours) { distinctColours_ = std::move(colours); }
 
 private:
     double rateOf(const std::string& name) const {
@@ -227,7 +266,19 @@ private:
     }
 
     std::map<std::string, double> rates_;  // MB/s by benchmark name
+    std::map<std::string, std::size_t> distinctColours_;  // by image name
 };
+
+std::size_t distinctColours(const Image& image) {
+    std::vector<bool> seen(std::size_t{1} << 24);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3) {
+        const std::size_t key = image.pixels[i] | (image.pixels[i + 1] << 8) | (image.pixels[i + 2] << 16);
+        count += !seen[key];
+        seen[key] = true;
+    }
+    return count;
+}
 
 } // namespace
 } // namespace colorxform::bench
@@ -260,6 +311,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
+    std::map<std::string, std::size_t> colours;
+    for (const Image& image : images) colours[image.name] = distinctColours(image);
+    reporter.setDistinctColours(std::move(colours));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

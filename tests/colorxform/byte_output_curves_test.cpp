@@ -1,6 +1,7 @@
 // Byte output curves give, for every input, the byte of the exact curve:
 // a dense sweep of 0..1, the floats around each change of byte, and inputs
-// outside 0..1, for rising, falling and wavy curves.
+// outside 0..1, for rising, falling and wavy curves, with outputs in units
+// 0..1 and in percent of ink.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -43,19 +44,27 @@ cmsToneCurve* wavy() {  // rises overall but falls back twice
 
 class ByteOutputCurves : public ::testing::TestWithParam<CurveCase> {};
 
-TEST_P(ByteOutputCurves, GiveTheBytesOfTheExactCurve) {
-    cmsToneCurve* curve = GetParam().make();
+// The byte of a pipeline output: as it is, or (ink) after LittleCMS's
+// output formatter made it percent and the library made it 0..1 again.
+std::uint8_t byteOfOutput(float v, OutputUnits units) {
+    if (units == OutputUnits::InkPercent)
+        v = static_cast<float>(static_cast<double>(static_cast<float>(static_cast<double>(v) * 100.0)) / 100.0);
+    return channelToByte(v);
+}
+
+void expectExactBytes(cmsToneCurve* (*make)(), OutputUnits units) {
+    cmsToneCurve* curve = make();
     ASSERT_NE(nullptr, curve);
     cmsToneCurve* curves[1] = {curve};
     cmsStage* exact = cmsStageAllocToneCurves(nullptr, 1, curves);
     cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 1, 1);
-    ASSERT_TRUE(cmsPipelineInsertStage(pipeline, cmsAT_END, byteOutputCurves(exact)));
+    ASSERT_TRUE(cmsPipelineInsertStage(pipeline, cmsAT_END, byteOutputCurves(exact, units)));
     const auto byteOf = [&](float x) {
         float out;
         cmsPipelineEvalFloat(&x, &out, pipeline);
-        return channelToByte(out);
+        return byteOfOutput(out, units);
     };
-    const auto exactByte = [&](float x) { return channelToByte(cmsEvalToneCurveFloat(curve, x)); };
+    const auto exactByte = [&](float x) { return byteOfOutput(cmsEvalToneCurveFloat(curve, x), units); };
 
     std::vector<float> inputs = {-1.0f, -1e-6f, 1.0f + 1e-6f, 2.0f, NAN};
     constexpr int kSteps = 1 << 18;
@@ -81,6 +90,12 @@ TEST_P(ByteOutputCurves, GiveTheBytesOfTheExactCurve) {
     cmsPipelineFree(pipeline);
     cmsStageFree(exact);
     cmsFreeToneCurve(curve);
+}
+
+TEST_P(ByteOutputCurves, GiveTheBytesOfTheExactCurve) {
+    for (const OutputUnits units : {OutputUnits::Unit, OutputUnits::InkPercent})
+        ASSERT_NO_FATAL_FAILURE(expectExactBytes(GetParam().make, units))
+            << (units == OutputUnits::Unit ? "units 0..1" : "ink percent");
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, ByteOutputCurves,

@@ -175,6 +175,19 @@ TEST(ColourWorld, ANewBuildReplacesTheOldWorld) {
     EXPECT_EQ(4, SDKCMGetNumsOfOutPixComp(1));
 }
 
+// The next world may reuse the memory of the one disposed before, never
+// its colours.
+TEST(ColourWorld, ADisposedWorldsColoursAreForgotten) {
+    for (const char* destination : {kAdobeRgb, kCmykLut, kAdobeRgb}) {
+        SDKCMProfile s = openProfile(kSrgb), d = openProfile(destination);
+        SDKCMCreateColorWorld(0, &s, 0, &d, nullptr);
+        Bytes pixels;
+        ASSERT_EQ(0, convert(pixels));
+        EXPECT_EQ(referenceConvert(kSrgb, destination, kPixels, 3, 3), pixels) << destination;
+        SDKCMDisposeColorWorld(1);
+    }
+}
+
 TEST(Placeholders, HaveNoEffect) {
     SDKCMCreatLUT(1, 2, 3, 4, 5, nullptr);
     SDKCMGetTagTableInfo(1, 2, 3);

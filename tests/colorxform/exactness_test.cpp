@@ -12,6 +12,7 @@
 #include "reference_transform.h"
 #include "test_images.h"
 #include "test_profiles.h"
+#include "unusual_profiles.h"
 
 namespace colorxform::test {
 namespace {
@@ -58,9 +59,17 @@ TEST_P(Exactness, EveryProfileKindMatchesThePerPixelFloatReference) {
         const SDKCMPixelMap from{count, 1, c.inBytes, 0, in.data()};
         SDKCMPixelMap to{count, 1, c.outBytes, 0, out.data()};
         ASSERT_EQ(0, SDKCMMatchPixelMap(1, &from, &to));
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < out.size(); ++i) wrong += out[i] != expected[i];
-        ASSERT_EQ(0u, wrong) << "bytes differ in pass " << pass;
+        std::size_t wrong = 0, first = 0;
+        for (std::size_t i = out.size(); i-- > 0;)
+            if (out[i] != expected[i]) ++wrong, first = i / c.outBytes;
+        const auto pixel = [&](const Bytes& bytes, std::size_t i, unsigned n) {
+            std::string text;
+            for (unsigned k = 0; k < n; ++k) text += (k ? "," : "") + std::to_string(bytes[i * n + k]);
+            return text;
+        };
+        ASSERT_EQ(0u, wrong) << "bytes differ in pass " << pass << ", first at (" << pixel(input, first, c.inBytes)
+                             << "): " << pixel(out, first, c.outBytes) << " where the rule gives "
+                             << pixel(expected, first, c.outBytes);
     }
 }
 
@@ -78,7 +87,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ExactCase{"CmykV4ToRgb", cmykV4, srgb, 4, 3},
                       ExactCase{"LutRgbToMatrixShaper", lutBasedRgb, srgb, 3, 3},
                       ExactCase{"MatrixShaperToLutRgb", srgb, lutBasedRgb, 3, 3},
-                      ExactCase{"LutRgbToCmyk", lutBasedRgb, cmykV2, 3, 4}),
+                      ExactCase{"LutRgbToCmyk", lutBasedRgb, cmykV2, 3, 4},
+                      // Tables whose neighbouring nodes differ by more than 32767, tone curves that
+                      // jump, extreme matrix-shapers, Lab and XYZ at either end.
+                      ExactCase{"SteepLabToLab", steepLabV4, labV2, 3, 3},
+                      ExactCase{"LabToSteepLab", labV4, steepLabV4, 3, 3},
+                      ExactCase{"SteepLabToRgb", steepLabV4, srgb, 3, 3},
+                      ExactCase{"RgbToSteepLab", srgb, steepLabV4, 3, 3},
+                      ExactCase{"RandomLabV2ToRgb", randomTablesLabV2, srgb, 3, 3},
+                      ExactCase{"RandomLabV2ToSteepLabV4", randomTablesLabV2, steepLabV4, 3, 3},
+                      ExactCase{"LabV2ToRandomLabV2", labV2, randomTablesLabV2, 3, 3},
+                      ExactCase{"RandomRgbV2ToRgb", randomTablesRgbV2, srgb, 3, 3},
+                      ExactCase{"RandomRgbV2ToRgbV4", randomTablesRgbV2, parametricRgbV4, 3, 3},
+                      ExactCase{"RgbToRandomRgbV2", srgb, randomTablesRgbV2, 3, 3},
+                      ExactCase{"RandomCmykV4ToRgb", randomTablesCmykV4, srgb, 4, 3},
+                      ExactCase{"RandomCmykV4ToCmykV4", randomTablesCmykV4, cmykV4, 4, 4},
+                      ExactCase{"RgbToRandomCmykV4", srgb, randomTablesCmykV4, 3, 4},
+                      ExactCase{"CmykV2ToRandomCmykV4", cmykV2, randomTablesCmykV4, 4, 4},
+                      ExactCase{"JumpingCurvesToRgb", jumpingCurvesRgbV2, srgb, 3, 3},
+                      ExactCase{"RgbToJumpingCurves", srgb, jumpingCurvesRgbV2, 3, 3},
+                      ExactCase{"ExtremeMatrixToRgb", extremeMatrixRgbV2, srgb, 3, 3},
+                      ExactCase{"RgbToExtremeMatrix", srgb, extremeMatrixRgbV2, 3, 3},
+                      ExactCase{"ExtremeMatrixToJumpingCurves", extremeMatrixRgbV2, jumpingCurvesRgbV2, 3, 3},
+                      ExactCase{"XyzToLab", xyzIdentity, labV2, 3, 3},
+                      ExactCase{"XyzToRandomCmykV4", xyzIdentity, randomTablesCmykV4, 3, 4},
+                      ExactCase{"CmykV2ToLab", cmykV2, labV2, 4, 3},
+                      ExactCase{"RandomXyzRgbToRgb", randomTablesXyzRgbV2, srgb, 3, 3},
+                      ExactCase{"RgbToRandomXyzRgb", srgb, randomTablesXyzRgbV2, 3, 3},
+                      ExactCase{"FloatTablesToRgb", floatTablesRgbV4, srgb, 3, 3},
+                      ExactCase{"RgbToFloatTables", srgb, floatTablesRgbV4, 3, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

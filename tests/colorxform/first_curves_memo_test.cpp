@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colorxform/first_curves_memo.h"
+#include "colorxform/linear_tables.h"
 #include "test_profiles.h"
 
 namespace colorxform {
@@ -58,10 +59,12 @@ struct Case {
 };
 
 void expectBitIdentical(const Case& c, const std::vector<float>& channels) {
+    // The memo plug-in also makes the tables linear, as the plain context does.
     cmsContext context = cmsCreateContext(firstCurvesMemoPlugin(), nullptr);
+    cmsContext plainContext = cmsCreateContext(linearTablesPlugin(), nullptr);
     {
         const Transform memo(context, c.source, c.destination);
-        const Transform plain(nullptr, c.source, c.destination);
+        const Transform plain(plainContext, c.source, c.destination);
         ASSERT_TRUE(memo.ok() && plain.ok());
         std::vector<float> in = channels;
         in.resize(in.size() / memo.inChannels() * memo.inChannels());
@@ -71,6 +74,7 @@ void expectBitIdentical(const Case& c, const std::vector<float>& channels) {
         EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float))) << c.source << " to " << c.destination;
     }
     cmsDeleteContext(context);
+    cmsDeleteContext(plainContext);
 }
 
 const Case kCases[] = {{kSrgb, kAdobeRgb, 1.0f}, {kSrgb, kCmykLut, 1.0f}, {kCmykLut, kSrgb, 100.0f}};

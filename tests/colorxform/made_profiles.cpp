@@ -14,14 +14,6 @@ const zel::test::TempDir& directory() {
     return dir;
 }
 
-// Saves and closes the profile; the path it went to.
-std::string save(cmsHPROFILE profile, const std::string& name) {
-    const std::string path = (directory() / name).string();
-    EXPECT_TRUE(profile && cmsSaveProfileToFile(profile, path.c_str())) << path;
-    if (profile) cmsCloseProfile(profile);
-    return path;
-}
-
 cmsHPROFILE makeParametricRgbV4() {
     const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
     cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
@@ -113,13 +105,20 @@ cmsHPROFILE makeDeviceLink() {
 
 } // namespace
 
+std::string saveMadeProfile(cmsHPROFILE profile, const std::string& name) {
+    const std::string path = (directory() / name).string();
+    EXPECT_TRUE(profile && cmsSaveProfileToFile(profile, path.c_str())) << path;
+    if (profile) cmsCloseProfile(profile);
+    return path;
+}
+
 std::string parametricRgbV4() {
-    static const std::string path = save(makeParametricRgbV4(), "parametric_rgb_v4.icc");
+    static const std::string path = saveMadeProfile(makeParametricRgbV4(), "parametric_rgb_v4.icc");
     return path;
 }
 
 std::string lutBasedRgb() {
-    static const std::string path = save(makeLutBasedRgb(), "lut_rgb.icc");
+    static const std::string path = saveMadeProfile(makeLutBasedRgb(), "lut_rgb.icc");
     return path;
 }
 
@@ -131,22 +130,22 @@ cmsHPROFILE asColourSpaceProfile(cmsHPROFILE profile) {
 }
 
 std::string labV4() {
-    static const std::string path = save(asColourSpaceProfile(cmsCreateLab4Profile(nullptr)), "lab_v4.icc");
+    static const std::string path = saveMadeProfile(asColourSpaceProfile(cmsCreateLab4Profile(nullptr)), "lab_v4.icc");
     return path;
 }
 
 std::string xyzIdentity() {
-    static const std::string path = save(asColourSpaceProfile(cmsCreateXYZProfile()), "xyz.icc");
+    static const std::string path = saveMadeProfile(asColourSpaceProfile(cmsCreateXYZProfile()), "xyz.icc");
     return path;
 }
 
 std::string namedColours() {
-    static const std::string path = save(makeNamedColours(), "named.icc");
+    static const std::string path = saveMadeProfile(makeNamedColours(), "named.icc");
     return path;
 }
 
 std::string deviceLink() {
-    static const std::string path = save(makeDeviceLink(), "link.icc");
+    static const std::string path = saveMadeProfile(makeDeviceLink(), "link.icc");
     return path;
 }
 

@@ -3,9 +3,15 @@
 // profile on the first call and returns the same path afterwards.
 #pragma once
 
+#include <lcms2.h>
+
 #include <string>
 
 namespace colorxform::test {
+
+// Saves and closes `profile` under `name` in the directory of made profiles;
+// the path it went to.
+std::string saveMadeProfile(cmsHPROFILE profile, const std::string& name);
 
 // A version 4 RGB matrix-shaper whose tone curves are parametric (sRGB's curve).
 std::string parametricRgbV4();

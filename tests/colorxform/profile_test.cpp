@@ -188,6 +188,36 @@ void putBigEndian32(Bytes& b, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
+// Header fields holding values no signature has (above every one, with the
+// top bit set, zero) are read as plain numbers: a world with such a profile
+// is refused for its colour space, never evaluated.
+TEST(ProfileHeader, SignaturesNoSpaceHasAreRefusedByTheWorld) {
+    const Bytes file = readFile(kSrgb);
+    zel::test::TempDir dir;
+    for (const std::uint32_t value : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0u}) {
+        SCOPED_TRACE(value);
+        Bytes odd = file;
+        putBigEndian32(odd, 16, value);  // the colour space
+        SDKCMProfile handle = nullptr;
+        ASSERT_EQ(0, SDKCMOpenProfile(writeFile(dir, "space.icc", odd).c_str(), &handle));
+        SDKCMProfileHeader header{};
+        SDKCMGetProfileHeader(&handle, &header);
+        EXPECT_EQ(value, header.colour_space);
+        SDKCMProfile other = openProfile(kSrgb);
+        SDKCMCreateColorWorld(0, &handle, 0, &other, nullptr);
+        EXPECT_EQ(0, SDKCMGetNumsOfInPixComp(1));
+        std::uint8_t pixel[3] = {1, 2, 3};
+        SDKCMPixelMap map{1, 1, 3, 0, pixel};
+        EXPECT_EQ(SDKCM_SOURCE_FAILED, SDKCMMatchPixelMap(1, &map, &map));
+        SDKCMDisposeColorWorld(1);
+        for (const std::size_t at : {std::size_t{12}, std::size_t{20}}) {  // device class, connection space
+            Bytes other = file;
+            putBigEndian32(other, at, value);
+            ASSERT_NO_FATAL_FAILURE(exercise(writeFile(dir, "field.icc", other), kSrgb));
+        }
+    }
+}
+
 struct Tag {
     std::uint32_t signature;
     std::uint32_t offset;

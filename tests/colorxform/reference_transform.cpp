@@ -33,6 +33,18 @@ _cmsInterpFn16 littleCmsTrilinear16() {
     return f;
 }
 
+_cmsInterpFnFloat littleCmsTrilinearFloat() {
+    static const _cmsInterpFnFloat f = [] {
+        const float table[8 * 1] = {};
+        cmsInterpParams* p = _cmsComputeInterpParams(nullptr, 2, 3, 1, table,
+                                                     CMS_LERP_FLAGS_TRILINEAR | CMS_LERP_FLAGS_FLOAT);
+        const _cmsInterpFnFloat trilinear = p->Interpolation.LerpFloat;
+        _cmsFreeInterpParams(p);
+        return trilinear;
+    }();
+    return f;
+}
+
 void fourInputsLinear16(const cmsUInt16Number in[], cmsUInt16Number out[], const cmsInterpParams* p) {
     // The first input's cell, as LittleCMS places 16-bit inputs on a grid.
     const int scaled = in[0] * static_cast<int>(p->Domain[0]);
@@ -57,9 +69,11 @@ cmsBool linearTables(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number*, cmsUI
     for (cmsStage* stage = cmsPipelineGetPtrToFirstStage(*lut); stage; stage = cmsStageNext(stage)) {
         if (cmsStageType(stage) != cmsSigCLutElemType) continue;
         auto* data = static_cast<_cmsStageCLutData*>(cmsStageData(stage));
-        if (data->HasFloatValues) throw std::runtime_error("the reference has no float tables");
         const cmsUInt32Number inputs = cmsStageInputChannels(stage), outputs = cmsStageOutputChannels(stage);
-        if (inputs == 3) {
+        if (data->HasFloatValues) {
+            if (inputs == 4) throw std::runtime_error("the reference has no float tables of four inputs");
+            if (inputs == 3) data->Params->Interpolation.LerpFloat = littleCmsTrilinearFloat();
+        } else if (inputs == 3) {
             cmsInterpParams* trilinear = _cmsComputeInterpParams(cmsGetPipelineContextID(*lut), data->Params->nSamples[0],
                                                                  3, outputs, data->Tab.T, CMS_LERP_FLAGS_TRILINEAR);
             _cmsFreeInterpParams(data->Params);

@@ -2,8 +2,11 @@
 // transform applied pixel by pixel, one call per pixel, with the rounding
 // rule (byte / 255.0 in, clamp to 0..1, (int)(c * 255.0 + 0.5) out), and
 // colour tables interpolated linearly along each input (LittleCMS's own
-// trilinear interpolation for three inputs; for four, that on the two
-// neighbouring tables of the first input, then linear between them).
+// trilinear interpolation for three inputs, 16-bit or float tables; for
+// four, that on the two neighbouring 16-bit tables of the first input, then
+// linear between them). Only the transform's own pipeline changes: what
+// LittleCMS estimates while building it (the black point of version 4
+// perceptual transforms) comes from its own interpolation.
 #pragma once
 
 #include <cstdint>
