@@ -179,7 +179,8 @@ TEST_F(ColourAdjustment, EmptyImageSucceedsAndMissingPixelsAreRefused) {
 // is built whatever the image's size; an empty image has nothing to convert.
 TEST_F(ColourAdjustment, EmptyImageStillBuildsTheColourWorld) {
     const Bytes settings = settingsBytes(1);
-    for (const CallerImage empty : {CallerImage{nullptr, 0, 0}, CallerImage{nullptr, 0, 5}, CallerImage{nullptr, 5, 0}}) {
+    for (const CallerImage empty :
+         {CallerImage{nullptr, 0, 0}, CallerImage{nullptr, 0, 5}, CallerImage{nullptr, 5, 0}}) {
         world_ = InvertingWorld{};
         EXPECT_EQ(1, adjustColoursFromMemory(settings.data(), {"a.icc", "b.icc"}, empty, workspace_, tables_, world_,
                                              result_));
