@@ -17,6 +17,11 @@ function(zelusb_exported_library target)
   file(GENERATE OUTPUT ${script} CONTENT "${body}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS "LINKER:--version-script=${script}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
-  target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  # Every symbol must resolve at link time - except in clang's sanitizer
+  # builds: clang links the sanitizer run-times into programs only, and a
+  # shared library takes their entry points from the program that loads it.
+  if(NOT (ZELUSB_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY ZELUSB_EXPORT_LIST ${ARG_EXPORTS})
 endfunction()

@@ -298,20 +298,33 @@ ZELUSB_API int ZELUSB_CALL zelusb_getPrinterToneCurve(unsigned short curve_type,
 
 /* ------------------------------------------------------------- printing */
 
-/* [10] Check an image's size against the selected printer's media list. */
+/* [10] Describe the page's image: format 3 (R G B) or 4 (B G R), 3 bytes per
+ * pixel, 8 bits each; width x height must be an entry of the selected
+ * printer's media list (one panel's size on panel media). data is not used.
+ * Results: 0, 1006, 1501. */
 ZELUSB_API int ZELUSB_CALL zelusb_imageformat(unsigned short format, unsigned short bytes_per_pixel,
                                                unsigned short bits_per_component, unsigned short width,
                                                unsigned short height, const unsigned char *data,
                                                unsigned short *result);
-/* [14] */
+/* [14] Copy count of the next Print Commands; zelusb_endpage sets it back
+ * to 1. */
 ZELUSB_API int ZELUSB_CALL zelusb_copies(unsigned short copies, unsigned short *result);
 /* [17] Start a page; job_id receives device index * 256 + print id. The
  * printer's lock is held until zelusb_endpage, which the same thread must call. */
 ZELUSB_API int ZELUSB_CALL zelusb_startpage(unsigned short print_option, unsigned short *job_id,
                                              unsigned short *result);
-/* [18] */
+/* [18] Close the page: the copy count goes back to 1, collected panels are
+ * forgotten and the printer's lock is released. Sends nothing. */
 ZELUSB_API int ZELUSB_CALL zelusb_endpage(unsigned short *result);
-/* [20] Send pixels: 3 bytes per pixel, R G B, rows back to back. */
+/* [20] Send pixels of the open page: 3 bytes per pixel in the order of the
+ * image format, rows back to back. length: in, the bytes at data; out, the
+ * bytes taken: all of them on success, 0 on any failure. On single-image
+ * media NULL data or a length of 0 sends nothing and succeeds. On two- and
+ * three-panel media each call carries exactly one panel (width x panel
+ * height x 3 bytes); the sheet goes to the printer with its last panel, and
+ * a page holds one sheet. Results: 0; 1006 (a panel of another length, or a
+ * panel after the page's sheet was complete: nothing sent); 1000; 2000 (no
+ * printer selected, nothing sent); 2600 (a transfer failed); 1501. */
 ZELUSB_API int ZELUSB_CALL zelusb_write(const unsigned char *data, unsigned int *length,
                                          unsigned short *result);
 
@@ -322,25 +335,41 @@ ZELUSB_API void ZELUSB_CALL zelusb_setmtf(const int filter[9]);
 /* [12] gamma times 100; each table (256 bytes) may be NULL. No session: nothing happens. */
 ZELUSB_API void ZELUSB_CALL zelusb_makeGamma(unsigned short gamma_x100, unsigned char table1[256],
                                               unsigned char table2[256], unsigned char table3[256]);
-/* [13] Two ICC profile files, an option and six 256-entry tables. */
+/* [13] Colour settings of the next pages: two RGB ICC profile files (source,
+ * destination; both NULL: no colour matching), the rendering intent (option
+ * 0..2, any other value 0) and six 256-entry tables, three applied before the
+ * profiles and three after them (NULL: identity). Results: 0, 1003, 1005
+ * (a profile cannot be opened or used), 1006 (one profile alone, or one that
+ * is not RGB); on failure no colour matching is left in force. */
 ZELUSB_API int ZELUSB_CALL zelusb_setIcctable(const char *first_profile, const char *second_profile,
                                                unsigned short option,
                                                const unsigned char table1[256], const unsigned char table2[256],
                                                const unsigned char table3[256], const unsigned char table4[256],
                                                const unsigned char table5[256], const unsigned char table6[256],
                                                unsigned short *result);
-/* [22] Read three 256-entry tables from a gamma file. */
+/* [22] Read three 256-entry tables from a gamma file (a NULL table is read
+ * past). Results: 0, 1005 (no file, or it cannot be opened or holds fewer
+ * than 768 bytes). */
 ZELUSB_API int ZELUSB_CALL zelusb_getGamma(const char *file, unsigned char table1[256],
                                             unsigned char table2[256], unsigned char table3[256],
                                             unsigned short *result);
-/* [23] Read a 9-coefficient sharpening filter from a text file. */
+/* [23] Read a 9-coefficient sharpening filter from a text file (NULL file:
+ * the identity filter, 100 in the middle). Results: 0, 1005 (the file cannot
+ * be opened or holds fewer than nine integers; those read stay written),
+ * 1006 (filter NULL: nothing is read or written). */
 ZELUSB_API int ZELUSB_CALL zelusb_getMtf(const char *file, int filter[9], unsigned short *result);
-/* [40] Colour-adjust a caller's image in place. */
+/* [40] Colour-adjust a caller's image of width x height R G B pixels in
+ * place, with the 16-byte settings read from settings_file: tone, ICC
+ * matching with the two profiles, saturation and channel curves, unsharp
+ * mask. The colour world the ICC step builds stays in force for later pages,
+ * also when the image is empty. option has no effect. Results: 0, 1000,
+ * 1003, 1005 (settings file or a profile), 1006. */
 ZELUSB_API int ZELUSB_CALL zelusb_color_adjustment(const char *settings_file, const char *first_profile,
                                                     const char *second_profile, unsigned short width,
                                                     unsigned short height, unsigned char *image, int option,
                                                     unsigned short *result);
-/* [41] Same parameters as zelusb_color_adjustment. */
+/* [41] zelusb_color_adjustment with the 16 settings bytes in memory at
+ * settings_file, range-checked (1006 when a value is out of range). */
 ZELUSB_API int ZELUSB_CALL zelusb_color_adjustmentEx(const char *settings_file, const char *first_profile,
                                                       const char *second_profile, unsigned short width,
                                                       unsigned short height, unsigned char *image, int option,
@@ -367,9 +396,11 @@ ZELUSB_API int ZELUSB_CALL zelusb_endDlMode(unsigned short *result);
  * A negative count: 1006, nothing sent. */
 ZELUSB_API int ZELUSB_CALL zelusb_continue(const void *image, int *count, unsigned short *result);
 /* [54] Build a firmware image from an S-record file; release it with
- * zelusb_disposMotFile. Writes the image size, byte sum, low and high address
- * (size and sum 0 on failure). NULL on failure, without a session, or in a
- * session not opened with zelusb_openDownload (1006). */
+ * zelusb_disposMotFile. Writes the image size and byte sum (0 on failure)
+ * and, on success only, the low and high address. Returns NULL on failure:
+ * 1005 (the file cannot be read, or ends inside a record), 3001, 3002, 3003
+ * (syntax, checksum, address), 1000; 1006 for a NULL file or in a session not
+ * opened with zelusb_openDownload; 1501 without a session. */
 ZELUSB_API unsigned char *ZELUSB_CALL zelusb_newMotFile(const char *file, int *size, int *sum, int *low,
                                                         int *high, unsigned short *result);
 /* [55] Release an image of zelusb_newMotFile; NULL or no session: nothing
@@ -445,10 +476,10 @@ ZELUSB_API int ZELUSB_CALL zelusb_setEepromBackupParameter(const void *data, int
  * lock or checking that a printer is selected (no printer: 2600), and without
  * discarding answers already waiting (the caller keeps them apart from other
  * traffic to the printer). The answer is read directly (up to 512 bytes)
- * and not interpreted: the result is that of the read, 0 or 2600. Two
- * exceptions report the answer's code: zelusb_CommandTest31 (acknowledgement)
- * and zelusb_CommandTest33 (payload). Commands 14 and 17 send no data: the
- * printer is left waiting for it. */
+ * and not interpreted: the result is that of the read, 0 or 2600. Three
+ * exceptions report the answer's code: zelusb_CommandTest31 (acknowledgement),
+ * zelusb_CommandTest33 (payload) and zelusb_undefine_command (status).
+ * Commands 14 and 17 send no data: the printer is left waiting for it. */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest1(unsigned short *result);                         /* [201] Flash LED */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest2(unsigned char print_id, unsigned short *result); /* [202] Cancel Print Job */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest3(unsigned char target, unsigned char argument,
@@ -478,7 +509,10 @@ ZELUSB_API int ZELUSB_CALL zelusb_CommandTest21(unsigned char parameter, int val
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest22(unsigned short *result);                        /* [222] Get Error Log, entry 0 */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest23(unsigned short *result);                        /* [223] Reset Error Log */
 ZELUSB_API int ZELUSB_CALL zelusb_undefine_command(unsigned short *result);                     /* [224] undefined-command probe */
-/* [301] Set Laminate String: five values, text length (at most 20 used) and text (20 bytes read). */
+/* [301] Set Laminate String: the five values unchanged, the text length
+ * (sent as 20 when greater) and a 20-byte text field holding the first
+ * text_length bytes of text (at most 20 are read), zeros after them or for a
+ * NULL text. Reports the code of the printer's acknowledgement. */
 ZELUSB_API int ZELUSB_CALL zelusb_CommandTest31(unsigned char value1, unsigned short value2,
                                                  unsigned short value3, unsigned char value4,
                                                  unsigned char value5, unsigned char text_length,

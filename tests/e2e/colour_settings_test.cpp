@@ -1,6 +1,9 @@
 // The colour settings and colour adjustment exports through the whole
 // library: session checks, profile errors and range checks as callers see
 // them.
+#include <fstream>
+
+#include "support/temp_dir.h"
 #include "zelusb_fixture.h"
 
 namespace {
@@ -55,6 +58,21 @@ TEST_F(ColourSettings, ReportProfileAndRangeErrors) {
     int filter[9] = {};
     EXPECT_EQ(getMtf(nullptr, filter, &code), 1);
     EXPECT_EQ(filter[4], 100);
+    close();
+}
+
+TEST_F(ColourSettings, SharpeningFileIntoNoFilterIsAParameterError) {
+    bind();
+    unsigned short code = 0;
+    ASSERT_EQ(open(&code), 1);
+    zel::test::TempDir dir;
+    const auto file = dir / "k.txt";
+    std::ofstream(file) << "0 -10 0 -10 140 -10 0 -10 0";
+    for (const char* path : {static_cast<const char*>(nullptr), file.c_str()}) {
+        code = 0xFFFF;
+        EXPECT_EQ(getMtf(path, nullptr, &code), 0) << (path ? path : "no file");
+        EXPECT_EQ(code, ZELUSB_E_PARAMETER) << (path ? path : "no file");
+    }
     close();
 }
 

@@ -124,6 +124,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfileCase{"AdobeRgbToProPhotoFromBgr", kAdobeRgb, kProPhoto, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The colour adjustment's ICC step leaves its colour world in force for later
+// pages, whatever the size of the image it adjusted: also after an empty one.
+TEST_F(PrintPaths, AColourAdjustmentOfAnEmptyImagePutsItsColourWorldInForce) {
+    startPrinting();
+    addMedium(0, kSmall, kSmall.height);
+    selectMedium(kSmall);
+    auto adjustEx = libs->fn<decltype(zelusb_color_adjustmentEx)>("zelusb_color_adjustmentEx");
+    // ICC matching on, tone adjustment and unsharp mask off.
+    const unsigned char settings[16] = {0x10, 1, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0};
+    unsigned short code = 0xFFFF;
+    ASSERT_EQ(adjustEx(reinterpret_cast<const char*>(settings), kSrgb, kAdobeRgb, 0, 0, nullptr, 0, &code), 1);
+    ASSERT_EQ(code, 0);
+    const Bytes page = pattern(std::size_t{kSmall.width} * 3 * kSmall.height, 23);
+    const Bytes got = printSmall(page, 1);
+
+    ReferenceColour reference(*libs);
+    ASSERT_TRUE(reference.separate());
+    const Bytes expected = reference.convert(kSrgb, kAdobeRgb, page);
+    ASSERT_EQ(expected.size(), page.size());
+    EXPECT_TRUE(got == expected) << (got == page ? "the page was printed unmatched" : "other bytes");
+    close();
+}
+
 // Broken copies of sRGB's profile: cut short, or with a tag whose contents
 // are not of any known type (the header alone looks fine).
 enum class Damage { Truncated, UnreadableTag };

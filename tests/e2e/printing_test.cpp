@@ -85,42 +85,80 @@ struct SheetCase {
     unsigned short length;
 };
 
-class Sheets : public Printing, public ::testing::WithParamInterface<SheetCase> {};
+class Sheets : public Printing, public ::testing::WithParamInterface<SheetCase> {
+protected:
+    // Selects the medium, opens a page and writes one panel per slot; the
+    // panels written.
+    std::vector<Bytes> writeSheet(unsigned short& id) {
+        const SheetCase& c = GetParam();
+        startPrinting();
+        addMedium(0, c.medium, c.length);
+        selectMedium(c.medium);
+        id = openPage();
+        std::vector<Bytes> panels;
+        for (unsigned p = 0; p < c.medium.layout; ++p) {
+            panels.push_back(pattern(panelBytes(), 10 + p));
+            const auto sentBefore = sim->transfers(0, true).size();
+            writeAll(panels.back());
+            if (p + 1 < c.medium.layout) {
+                sim->settledTraffic();
+                EXPECT_EQ(sim->transfers(0, true).size(), sentBefore) << "panel " << p << " sent something";
+            }
+        }
+        return panels;
+    }
+
+    // Expects the printer's page `id` to be the panels stacked top to
+    // bottom, the last written first, with white gaps.
+    void expectSheet(unsigned short id, const std::vector<Bytes>& panels) {
+        const SheetCase& c = GetParam();
+        Bytes expected;
+        for (std::size_t p = panels.size(); p-- > 0;) {
+            expected.insert(expected.end(), panels[p].begin(), panels[p].end());
+            if (p > 0) expected.insert(expected.end(), rowBytes() * c.gap, 0xFF);
+        }
+        ASSERT_EQ(expected.size(), rowBytes() * c.length);
+        const Bytes got = received(1, id, expected.size());
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (got[i] != expected[i]) {
+                ADD_FAILURE() << "first difference at row " << i / rowBytes() << " byte " << i % rowBytes();
+                break;
+            }
+        }
+    }
+
+    std::size_t rowBytes() const { return std::size_t{GetParam().medium.width} * 3; }
+    std::size_t panelBytes() const { return rowBytes() * GetParam().medium.height; }
+};
 
 TEST_P(Sheets, PanelsAreStackedBottomUpWithWhiteGaps) {
-    const SheetCase& c = GetParam();
-    startPrinting();
-    addMedium(0, c.medium, c.length);
-    selectMedium(c.medium);
-    const unsigned short id = openPage();
-    const std::size_t row = std::size_t{c.medium.width} * 3;
-    const std::size_t panel = row * c.medium.height;
-    std::vector<Bytes> panels;
-    for (unsigned p = 0; p < c.medium.layout; ++p) {
-        panels.push_back(pattern(panel, 10 + p));
-        const auto sentBefore = sim->transfers(0, true).size();
-        writeAll(panels.back());
-        if (p + 1 < c.medium.layout) {
-            sim->settledTraffic();
-            EXPECT_EQ(sim->transfers(0, true).size(), sentBefore) << "panel " << p << " sent something";
-        }
-    }
+    unsigned short id = 0;
+    const std::vector<Bytes> panels = writeSheet(id);
     closePage();
-    // Top to bottom: the last panel written first, the first one last.
-    Bytes expected;
-    for (unsigned p = c.medium.layout; p-- > 0;) {
-        expected.insert(expected.end(), panels[p].begin(), panels[p].end());
-        if (p > 0) expected.insert(expected.end(), row * c.gap, 0xFF);
+    expectSheet(id, panels);
+    close();
+}
+
+// A page holds one sheet: panels written after it was complete are refused
+// and reach the printer neither in that page nor as a sheet of their own.
+TEST_P(Sheets, APanelBeyondTheSheetIsRefusedAndSendsNothing) {
+    unsigned short id = 0;
+    const std::vector<Bytes> panels = writeSheet(id);
+    sim->settledTraffic();
+    const auto sentBefore = sim->transfers(0, true).size();
+    for (unsigned extra = 0; extra < GetParam().medium.layout + 1u; ++extra) {
+        const Bytes more = pattern(panelBytes(), 50 + extra);
+        unsigned int length = static_cast<unsigned int>(more.size());
+        unsigned short code = 0xFFFF;
+        EXPECT_EQ(write(more.data(), &length, &code), 0) << "extra panel " << extra;
+        EXPECT_EQ(code, ZELUSB_E_PARAMETER) << "extra panel " << extra;
+        EXPECT_EQ(length, 0u) << "extra panel " << extra;
     }
-    ASSERT_EQ(expected.size(), row * c.length);
-    const Bytes got = received(1, id, expected.size());
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        if (got[i] != expected[i]) {
-            ADD_FAILURE() << "first difference at row " << i / row << " byte " << i % row;
-            break;
-        }
-    }
+    sim->settledTraffic();
+    EXPECT_EQ(sim->transfers(0, true).size(), sentBefore);
+    closePage();
+    expectSheet(id, panels);
     close();
 }
 
@@ -245,6 +283,39 @@ TEST_F(Printing, UnpluggingMidPageEndsTheWriteWith2600) {
     EXPECT_LT(steady_clock::now() - started, seconds(5));
     EXPECT_EQ(code, ZELUSB_E_USB);
     EXPECT_EQ(length, 0u);
+    closePage();
+    close();
+}
+
+// A write that fails reports that it took nothing, whatever stopped it: the
+// library lost the printer between two writes, or the thread has no session.
+TEST_F(Printing, AFailedWriteReportsNothingTaken) {
+    startPrinting();
+    selectMedium(kSingle);
+    const std::size_t row = std::size_t{kSingle.width} * 3;
+    const Bytes rows = pattern(row * 16, 4);
+    openPage();
+    writeAll(rows);
+    ASSERT_EQ(sim->ctl(0, {"unplug"}), 0);
+    unsigned short code = 0;
+    const auto unplugged = steady_clock::now();
+    while (select(255, &code) != 255 && steady_clock::now() - unplugged < seconds(5))
+        std::this_thread::sleep_for(milliseconds(20));
+    ASSERT_EQ(select(255, &code), 255);
+
+    unsigned int length = static_cast<unsigned int>(rows.size());
+    code = 0;
+    EXPECT_EQ(write(rows.data(), &length, &code), 0);
+    EXPECT_EQ(code, ZELUSB_E_NOT_RECOGNISED);
+    EXPECT_EQ(length, 0u);
+
+    std::thread([&] {
+        length = static_cast<unsigned int>(rows.size());
+        code = 0;
+        EXPECT_EQ(write(rows.data(), &length, &code), 0);
+        EXPECT_EQ(code, ZELUSB_E_NO_SESSION);
+        EXPECT_EQ(length, 0u);
+    }).join();
     closePage();
     close();
 }

@@ -175,6 +175,25 @@ TEST_F(ColourAdjustment, EmptyImageSucceedsAndMissingPixelsAreRefused) {
     EXPECT_EQ(1006, result_);
 }
 
+// The colour world the ICC step builds stays in force for later pages, so it
+// is built whatever the image's size; an empty image has nothing to convert.
+TEST_F(ColourAdjustment, EmptyImageStillBuildsTheColourWorld) {
+    const Bytes settings = settingsBytes(1);
+    for (const CallerImage empty :
+         {CallerImage{nullptr, 0, 0}, CallerImage{nullptr, 0, 5}, CallerImage{nullptr, 5, 0}}) {
+        world_ = InvertingWorld{};
+        EXPECT_EQ(1, adjustColoursFromMemory(settings.data(), {"a.icc", "b.icc"}, empty, workspace_, tables_, world_,
+                                             result_));
+        EXPECT_EQ(0, result_);
+        EXPECT_EQ(1, world_.builds) << empty.width << " x " << empty.height;
+        EXPECT_EQ(0, world_.applications) << empty.width << " x " << empty.height;
+        world_.buildResult = 1005;
+        EXPECT_EQ(0, adjustColoursFromMemory(settings.data(), {"a.icc", "b.icc"}, empty, workspace_, tables_, world_,
+                                             result_));
+        EXPECT_EQ(1005, result_);
+    }
+}
+
 TEST_F(ColourAdjustment, SettingsFileThatCannotBeOpenedGives1005) {
     std::vector<std::uint8_t> pixels = edgeValueImage(2, 2, 10);
     const CallerImage caller{pixels.data(), 2, 2};

@@ -98,6 +98,12 @@ TEST_F(SRecordTest, RejectedFilesGiveTheirResult) {
         {"S4 record", a + "\nS4030000FC\n", 3001},
         {"S6 record", "S6030000FC\n" + a, 3001},
         {"S and a letter", "SX" + a, 3001},
+        // A type that is not accepted is a syntax error as soon as it is
+        // read, also where the file ends right after it.
+        {"ends after S4", a + "\nS4", 3001},
+        {"ends after S6", a + "\nS6", 3001},
+        {"ends after S and a letter", a + "\nSX", 3001},
+        {"ends inside the count of S4", a + "\nS40", 3001},
         {"S1 count below 3", "S1020000FD\n", 3001},
         {"S2 count below 4", "S203000000FC\n", 3001},
         {"S3 count below 5", "S30400000000FB\n", 3001},

@@ -143,6 +143,13 @@ TEST(MtfFile, LongTokensAreCutAt255Characters) {
     EXPECT_EQ(k[8], 7);
 }
 
+TEST(MtfFile, NoFilterToFillIsAParameterError) {
+    TempDir dir;
+    const std::string nine = writeFile(dir, "nine", "1 2 3 4 5 6 7 8 9");
+    EXPECT_EQ(zel::readMtfFile(nine.c_str(), nullptr), 1006);
+    EXPECT_EQ(zel::readMtfFile(nullptr, nullptr), 1006);
+}
+
 TEST(MtfFile, NullPathGivesTheIdentity) {
     std::int32_t k[9];
     std::fill(k, k + 9, 5);

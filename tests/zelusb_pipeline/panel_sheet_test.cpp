@@ -54,8 +54,41 @@ TEST(PanelSheet, StacksPanelsBottomUpWithWhiteGaps) {
             ASSERT_EQ(sheet.add(c.g, data.data(), data.size()), p < c.g.panels ? Outcome::Collected : Outcome::Complete);
         }
         EXPECT_EQ(rowValues(sheet.sheet(), c.g.width), c.rows) << c.g.panels << " panels, " << c.g.printLength;
-        EXPECT_EQ(sheet.collectedBytes(), 0u);
     }
+}
+
+// A page holds one sheet: once it is complete, no panel of any size is taken
+// until the next page starts.
+TEST(PanelSheet, AFullSheetTakesNoFurtherPanelUntilReset) {
+    for (const zel::PanelSheet::Geometry g : {zel::PanelSheet::Geometry{5, 4, 2, 10, 2}, {3, 4, 2, 16, 3}}) {
+        const zel::PanelSheet::Geometry other{g.width, g.panelHeight + 1, g.gap, g.printLength, g.panels};
+        zel::PanelSheet sheet;
+        for (std::uint32_t p = 1; p <= g.panels; ++p) {
+            const Bytes data = panel(g.width, g.panelHeight, static_cast<std::uint8_t>(p));
+            sheet.add(g, data.data(), data.size());
+        }
+        const std::vector<int> rows = rowValues(sheet.sheet(), g.width);
+        const Bytes more = panel(g.width, g.panelHeight, 77), larger = panel(g.width, g.panelHeight + 1, 78);
+        EXPECT_EQ(sheet.add(g, more.data(), more.size()), Outcome::SheetFull) << g.panels << " panels";
+        EXPECT_EQ(sheet.add(other, larger.data(), larger.size()), Outcome::SheetFull) << g.panels << " panels";
+        EXPECT_EQ(rowValues(sheet.sheet(), g.width), rows) << g.panels << " panels";
+        sheet.reset();
+        EXPECT_EQ(sheet.add(g, more.data(), more.size()), Outcome::Collected) << g.panels << " panels";
+    }
+}
+
+// A complete sheet that could not be sent gives its last panel back: writing
+// it again completes the sheet again.
+TEST(PanelSheet, ALastPanelGivenBackCompletesTheSheetAgain) {
+    const zel::PanelSheet::Geometry g{3, 4, 2, 10, 2};
+    zel::PanelSheet sheet;
+    const Bytes first = panel(3, 4, 1), second = panel(3, 4, 2);
+    sheet.add(g, first.data(), first.size());
+    ASSERT_EQ(sheet.add(g, second.data(), second.size()), Outcome::Complete);
+    sheet.giveBackLastPanel();
+    EXPECT_EQ(sheet.collectedBytes(), first.size());
+    ASSERT_EQ(sheet.add(g, second.data(), second.size()), Outcome::Complete);
+    EXPECT_EQ(rowValues(sheet.sheet(), 3), runs({{4, 2}, {2, 255}, {4, 1}}));
 }
 
 TEST(PanelSheet, TheDocumentedThreePanelMediaGives3752Rows) {
@@ -74,6 +107,7 @@ TEST(PanelSheet, ReusedSheetsAreWhiteAgainWhereNoPanelLies) {
     const Bytes dark = panel(3, 4, 0), light = panel(3, 3, 9);
     sheet.add(tall, dark.data(), dark.size());
     sheet.add(tall, dark.data(), dark.size());
+    sheet.reset();
     sheet.add(gappy, light.data(), light.size());
     ASSERT_EQ(sheet.add(gappy, light.data(), light.size()), Outcome::Complete);
     EXPECT_EQ(rowValues(sheet.sheet(), 3), runs({{3, 9}, {4, 255}, {3, 9}}));

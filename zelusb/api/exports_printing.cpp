@@ -32,7 +32,10 @@ ZELUSB_API int zelusb_endpage(unsigned short* result) {
 }
 
 ZELUSB_API int zelusb_write(const unsigned char* data, unsigned int* length, unsigned short* result) {
-    return forward(result, 0, [&](PrinterSession& s) { return writePage(s, data, length, result); });
+    const int ok = forward(result, 0, [&](PrinterSession& s) { return writePage(s, data, length, result); });
+    // A write that failed took nothing, whatever stopped it.
+    if (!ok && length) *length = 0;
+    return ok;
 }
 
 } // extern "C"

@@ -79,17 +79,19 @@ std::uint16_t placeData(MotImage& image, std::uint32_t address, const unsigned c
     return kOk;
 }
 
-// Parses the record after "S<type>". Returns its result code.
+// Parses the record after "S<type>". Returns its result code. A type that
+// is not accepted is a syntax error at once, before anything more is read,
+// so it is one wherever the file ends.
 std::uint16_t parseRecord(BlockReader& reader, unsigned char type, MotImage& image) {
+    const RecordKind* kind = kindOf(type);
+    if (!kind && type != '5') return kSyntax;
     const unsigned char* countText = reader.take(2);
     if (!countText) return kDataEnded;
     const unsigned count = hexByte(countText);
-    if (type == '5') {
-        // Passed over uninterpreted: count characters, no checksum.
+    if (!kind) {
+        // S5: passed over uninterpreted, count characters, no checksum.
         return reader.take(count) ? kOk : kDataEnded;
     }
-    const RecordKind* kind = kindOf(type);
-    if (!kind) return kSyntax;
     if (kind->termination) {
         if (countText[0] != static_cast<unsigned char>(kind->countText[0]) ||
             countText[1] != static_cast<unsigned char>(kind->countText[1]))

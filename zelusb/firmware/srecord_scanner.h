@@ -10,9 +10,11 @@
 namespace zel {
 
 // Parses everything reader delivers into image. Returns 0, or the result
-// code of the first failing record: 1005 data ends inside a record, 3001
-// syntax (unknown type, bad count, no record at all), 3002 checksum, 3003
-// a data record outside the image or past the 32-bit address space.
+// code of the first failing record: 1005 data ends inside a record of an
+// accepted type (or right after its "S"), 3001 syntax (a type that is not
+// accepted, also where the data ends right after it; bad count; no record at
+// all), 3002 checksum, 3003 a data record outside the image or past the
+// 32-bit address space.
 std::uint16_t scanSRecords(BlockReader& reader, MotImage& image);
 
 } // namespace zel

@@ -21,20 +21,18 @@ int adjustColours(const ProfilePaths& profiles, const CallerImage& image, Colour
                   ColourAdjustmentTables& tables, ColourWorldAccess& world, std::uint16_t& result) {
     const ColorAdjustSettings& s = workspace.settings;
     if (std::uint64_t{image.width} * 3 > kMaxRowBytes) return fail(result, kInvalid);
-    if (image.width == 0 || image.height == 0) {
-        result = 0;
-        return 1;
-    }
-    if (!image.rgb) return fail(result, kInvalid);
-
+    // An empty image has no pixels to change, and may come without any; the
+    // colour world is still built below, as it stays in force for later pages.
     const std::size_t pixels = std::size_t{image.width} * image.height;
+    if (pixels != 0 && !image.rgb) return fail(result, kInvalid);
+
     const bool icc = s.iccOn() && (profiles.source || profiles.destination);
     if (s.toneOn()) tables.tone.configure(s);
     if (icc) {
         if (s.toneOn()) tables.tone.adjustTone(image.rgb, pixels);
         const std::uint16_t built = world.build(profiles.source, profiles.destination, s.intent);
         if (built != 0) return fail(result, built);
-        if (!world.apply(image.rgb, image.width, image.height)) return fail(result, kInvalid);
+        if (pixels != 0 && !world.apply(image.rgb, image.width, image.height)) return fail(result, kInvalid);
         if (s.toneOn()) tables.tone.adjustColour(image.rgb, pixels);
     } else if (s.toneOn()) {
         // Nothing runs between the two passes: both go over each pixel in turn.

@@ -54,8 +54,9 @@ int adjustColoursFromMemory(const std::uint8_t* settingsBytes, const ProfilePath
 // The adjustment with the workspace's settings. Rows longer than 65,535
 // bytes, or pixels missing for a non-empty image, are refused with 1006
 // before the image is touched. The ICC step runs when it is on and a profile
-// path is given; its failure returns 0 with the build's code, or 1006 when
-// the world was built but converted nothing. The unsharp mask is skipped for
+// path is given, for an empty image too: the world it builds stays in force
+// for later pages whatever the image's size. Its failure returns 0 with the
+// build's code, or 1006 when the world was built but converted nothing. The unsharp mask is skipped for
 // images wider than 8192 pixels; 1000 when its buffers cannot be allocated.
 int adjustColours(const ProfilePaths& profiles, const CallerImage& image, ColourAdjustmentWorkspace& workspace,
                   ColourAdjustmentTables& tables, ColourWorldAccess& world, std::uint16_t& result);

@@ -67,6 +67,7 @@ private:
 } // namespace
 
 ResultCode readMtfFile(const char* path, std::int32_t out[9]) {
+    if (!out) return kResultParameterError;
     if (!path) {
         for (int j = 0; j < 9; ++j) out[j] = MtfKernel::kIdentity[j];
         return kResultOk;

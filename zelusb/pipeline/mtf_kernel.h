@@ -34,8 +34,9 @@ private:
 };
 
 // Reads nine integers from a sharpening file into out[0..8]. A null path
-// gives the identity kernel. Returns 1005 when the file cannot be opened or
-// holds fewer than nine integers; the integers read before stay written.
+// gives the identity kernel. Returns 1006 for a null `out` (nothing read or
+// written), 1005 when the file cannot be opened or holds fewer than nine
+// integers; the integers read before stay written.
 ResultCode readMtfFile(const char* path, std::int32_t out[9]);
 
 } // namespace zel

@@ -200,10 +200,9 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
                                             format.layoutMode};
         switch (pipeline.sheet.add(geometry, data, data ? *length : 0)) {
         case PanelSheet::Outcome::WrongLength:
-            *length = 0;
+        case PanelSheet::Outcome::SheetFull:  // a page holds one sheet
             return fail(result, ZELUSB_E_PARAMETER);
         case PanelSheet::Outcome::NoMemory:
-            *length = 0;
             return fail(result, ZELUSB_E_MEMORY);
         case PanelSheet::Outcome::Collected:
             return succeed(result);
@@ -212,15 +211,13 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
         }
         const std::span<std::uint8_t> sheet = pipeline.sheet.sheet();
         if (pipeline.seams.run(sheet.data(), format.width, format.printLength) < 0) {
-            *length = 0;
+            // Nothing was sent: the caller may write the last panel again.
+            pipeline.sheet.giveBackLastPanel();
             return fail(result, ZELUSB_E_MEMORY);
         }
         code = converter->convertInPlace(sheet.data(), sheet.size(), swapped);
     }
-    if (code != kResultOk) {
-        *length = 0;
-        return fail(result, ZELUSB_E_USB);
-    }
+    if (code != kResultOk) return fail(result, ZELUSB_E_USB);
     return succeed(result);
 }
 

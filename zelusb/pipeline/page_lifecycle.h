@@ -20,7 +20,9 @@ int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_
 int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t* pageId, std::uint16_t* result);
 
 // A panel write (layouts 2 and 3) must carry exactly one panel: any other
-// length is refused with 1006 and collects nothing.
+// length is refused with 1006 and collects nothing, and so is a panel after
+// the page's sheet was complete (a page holds one sheet). *length stays as
+// it came on success (all taken); on failure the export reports 0 taken.
 int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* length, std::uint16_t* result);
 
 int endPage(PrinterSession& session, std::uint16_t* result);

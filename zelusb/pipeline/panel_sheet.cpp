@@ -36,6 +36,7 @@ bool PanelSheet::startSheet(const Geometry& g) {
 }
 
 PanelSheet::Outcome PanelSheet::add(const Geometry& g, const std::uint8_t* data, std::size_t length) {
+    if (complete_) return Outcome::SheetFull;
     const std::size_t panel = std::size_t{g.width} * g.panelHeight * 3;
     if (!data || panel == 0 || length != panel || (g.panels != 2 && g.panels != 3)) return Outcome::WrongLength;
     // Panels of another size than the sheet's first one (the image format
@@ -51,8 +52,14 @@ PanelSheet::Outcome PanelSheet::add(const Geometry& g, const std::uint8_t* data,
     std::memcpy(sheet_.data() + offset, data, length);
     collected_ += length;
     if (collected_ < std::size_t{g.panels} * panel) return Outcome::Collected;
-    collected_ = 0;
+    complete_ = true;
     return Outcome::Complete;
+}
+
+void PanelSheet::giveBackLastPanel() {
+    if (!complete_) return;
+    complete_ = false;
+    collected_ -= std::size_t{geometry_.width} * geometry_.panelHeight * 3;
 }
 
 } // namespace zel

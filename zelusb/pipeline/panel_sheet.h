@@ -10,6 +10,9 @@
 // `printLength` are cut off (they belong to the first panel, which sits at
 // the bottom).
 //
+// A page holds one sheet: once it is complete, further panels are refused
+// until the next page starts (reset).
+//
 // The sheet's memory is kept from page to page and only grows; only the
 // rows no panel covers are whitened for a new sheet.
 #pragma once
@@ -36,10 +39,14 @@ public:
         Complete,     // panel taken, the sheet is ready: sheet()
         WrongLength,  // not exactly one panel: nothing collected
         NoMemory,     // the sheet could not be allocated: nothing collected
+        SheetFull,    // the page's sheet is already complete: nothing collected
     };
 
     // Starts a page (as at page open and close): forgets collected panels.
-    void reset() { collected_ = 0; }
+    void reset() {
+        collected_ = 0;
+        complete_ = false;
+    }
 
     // Takes one panel of width x panelHeight x 3 bytes.
     Outcome add(const Geometry& geometry, const std::uint8_t* data, std::size_t length);
@@ -51,6 +58,10 @@ public:
 
     std::size_t collectedBytes() const { return collected_; }
 
+    // The complete sheet could not be sent: its last panel counts as not
+    // taken, so writing it again completes the sheet again.
+    void giveBackLastPanel();
+
 private:
     bool startSheet(const Geometry& g);
 
@@ -58,6 +69,7 @@ private:
     Geometry geometry_{};  // of the sheet being collected
     std::size_t sheetBytes_ = 0;
     std::size_t collected_ = 0;
+    bool complete_ = false;
 };
 
 } // namespace zel

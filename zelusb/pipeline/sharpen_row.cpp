@@ -18,23 +18,32 @@ inline std::uint8_t toByte(std::uint32_t sum) {
 // coefficients are copied into locals so the compiler keeps them in registers.
 template <bool NineTaps>
 [[gnu::always_inline]] inline void filterRow(const SharpenRowInput& in, std::uint8_t* __restrict out) {
-    const std::uint8_t* __restrict a = in.above;
-    const std::uint8_t* __restrict c = in.centre;
-    const std::uint8_t* __restrict b = in.below;
+    // Each input row also seen shifted by one pixel to either side (the
+    // margins make both readable), so every index counts up from 0: the left
+    // neighbour of byte i is aL[i], never a[i - s] with i - s wrapping.
     const std::size_t s = in.pixelBytes;
+    const std::uint8_t* __restrict aL = in.above - s;
+    const std::uint8_t* __restrict a = in.above;
+    const std::uint8_t* __restrict aR = in.above + s;
+    const std::uint8_t* __restrict cL = in.centre - s;
+    const std::uint8_t* __restrict c = in.centre;
+    const std::uint8_t* __restrict cR = in.centre + s;
+    const std::uint8_t* __restrict bL = in.below - s;
+    const std::uint8_t* __restrict b = in.below;
+    const std::uint8_t* __restrict bR = in.below + s;
     std::uint32_t k[9];
     for (int j = 0; j < 9; ++j) k[j] = static_cast<std::uint32_t>(in.k[j]);
     const std::size_t n = in.bytes;
     if constexpr (NineTaps) {
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t sum = k[0] * a[i - s] + k[1] * a[i] + k[2] * a[i + s] +  //
-                                      k[3] * c[i - s] + k[4] * c[i] + k[5] * c[i + s] +  //
-                                      k[6] * b[i - s] + k[7] * b[i] + k[8] * b[i + s];
+            const std::uint32_t sum = k[0] * aL[i] + k[1] * a[i] + k[2] * aR[i] +  //
+                                      k[3] * cL[i] + k[4] * c[i] + k[5] * cR[i] +  //
+                                      k[6] * bL[i] + k[7] * b[i] + k[8] * bR[i];
             out[i] = toByte(sum);
         }
     } else {
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t sum = k[1] * a[i] + k[3] * c[i - s] + k[4] * c[i] + k[5] * c[i + s] + k[7] * b[i];
+            const std::uint32_t sum = k[1] * a[i] + k[3] * cL[i] + k[4] * c[i] + k[5] * cR[i] + k[7] * b[i];
             out[i] = toByte(sum);
         }
     }
