@@ -31,6 +31,7 @@ struct StopCase {
     const char* name;
     const char* printTime;  // per copy until the error is cleared
     bool duringData;        // the error comes while the page is still arriving
+    unsigned char stoppedRecord;  // the job record's state byte while stopped
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -43,6 +44,7 @@ protected:
         selectMedium(kSmall);
         copies = libs->fn<decltype(zelusb_copies)>("zelusb_copies");
         printIdStatus = libs->fn<decltype(zelusb_getPrintIDStatus)>("zelusb_getPrintIDStatus");
+        getInfo = libs->fn<decltype(zelusb_getPrinterInfo)>("zelusb_getPrinterInfo");
     }
     void TearDown() override {
         if (close) close();
@@ -62,6 +64,14 @@ protected:
         s.state = values[3];
         return s;
     }
+    // The first entry of the print-job list: print ID, device index, copies
+    // (2), copies printed (2), two zero bytes, the record's state byte.
+    Bytes firstJobEntry() {
+        Bytes list(18, 0xEE);
+        unsigned length = static_cast<unsigned>(list.size());
+        EXPECT_EQ(getInfo(16, list.data(), &length), 1);
+        return Bytes(list.begin(), list.begin() + 9);
+    }
     // The printer's life print counter, from what the emulator shows.
     unsigned lifePrints() {
         std::string out;
@@ -75,6 +85,7 @@ protected:
 
     decltype(&zelusb_copies) copies = nullptr;
     decltype(&zelusb_getPrintIDStatus) printIdStatus = nullptr;
+    decltype(&zelusb_getPrinterInfo) getInfo = nullptr;
 };
 
 TEST_P(StoppedPrinter, TheJobWaitsOutTheErrorAndThenPrintsEachCopyOnce) {
@@ -96,18 +107,21 @@ TEST_P(StoppedPrinter, TheJobWaitsOutTheErrorAndThenPrintsEachCopyOnce) {
 
     EXPECT_EQ(statusCode(), ZELUSB_E_NO_PAPER);
     EXPECT_EQ(query(id), (JobStatus{1, 0, 2, 0, 2, ZELUSB_JOB_NO_STATE}));
+    const auto printId = static_cast<unsigned char>(id & 0xFF);
+    EXPECT_EQ(firstJobEntry(), (Bytes{printId, 0, 2, 0, 0, 0, 0, 0, c.stoppedRecord}));
     EXPECT_EQ(lifePrints(), lifeBefore);
 
     ctl({"set", "print-time", "0"});
     ctl({"ready"});
     EXPECT_EQ(statusCode(), 0);
     EXPECT_EQ(query(id), (JobStatus{1, 0, 2, 2, 0, kJobDone}));
+    EXPECT_EQ(firstJobEntry(), (Bytes{printId, 0, 2, 0, 2, 0, 0, 0, 0x00}));
     EXPECT_EQ(lifePrints(), lifeBefore + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, StoppedPrinter,
-                         ::testing::Values(StopCase{"WhileThePageArrives", "0", true},
-                                           StopCase{"WhileTheFirstCopyPrints", "600000", false}),
+                         ::testing::Values(StopCase{"WhileThePageArrives", "0", true, 0x11},
+                                           StopCase{"WhileTheFirstCopyPrints", "600000", false, 0x12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
