@@ -311,8 +311,8 @@ TEST_F(ZelprintProgram, ReadsTheImageFromStandardInput) {
 }
 
 // A 200-megapixel photo (20000 x 10000) is printed without ever holding it
-// decoded: the address space is limited to less than one decoded copy
-// (600 MB) beside what the program needs anyway.
+// decoded: the whole program's address space is limited to half of what one
+// decoded copy (600 MB) would take. (It needs about 30 MB resident.)
 TEST_F(ZelprintProgram, TwoHundredMegapixelPhotoPrintsWithinLessThanOneDecodedCopy) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve address space of their own";
@@ -329,7 +329,7 @@ TEST_F(ZelprintProgram, TwoHundredMegapixelPhotoPrintsWithinLessThanOneDecodedCo
             rgb[3 * x + 2] = y < 5000 ? 40 : 200;
         }
     });
-    ChildProcess process("/bin/sh", {"sh", "-c", "ulimit -v 450000 && exec " + kZelprint + " --media A '" + path +
+    ChildProcess process("/bin/sh", {"sh", "-c", "ulimit -v 300000 && exec " + kZelprint + " --media A '" + path +
                                                      "' 2>&1"});
     const std::string output = process.readAll(kLimitMs);
     ASSERT_EQ(process.wait(kLimitMs), 0) << output;
