@@ -236,6 +236,19 @@ TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
 }
 
+const std::string kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+
+// R,G,B pixels from Adobe RGB into sRGB, as LittleCMS converts them.
+void adobeToSrgb(std::vector<std::uint8_t>& rgb) {
+    cmsHPROFILE adobe = cmsOpenProfileFromFile(kAdobeRgb.c_str(), "r");
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(adobe, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    cmsDoTransform(t, rgb.data(), rgb.data(), static_cast<cmsUInt32Number>(rgb.size() / 3));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(adobe);
+    cmsCloseProfile(srgb);
+}
+
 // A camera photo stored landscape with orientation 6 (a portrait taken with
 // the camera turned) and an Adobe RGB profile, 1240 x 1844 stored: upright it
 // is 1844 x 1240, the size of medium A, so nothing is scaled. The sheet is the
@@ -248,20 +261,14 @@ TEST_F(ZelprintProgram, CameraPhotoPrintsUprightInItsOwnColours) {
         for (unsigned x = 0; x < w; ++x)
             rgb.insert(rgb.end(), {std::uint8_t(x / 5), std::uint8_t(y < h / 2 ? 230 : 30), std::uint8_t(y / 8)});
     const std::string path = files_ / "camera.jpg";
-    writeJpeg(path, w, h, 3, rgb, ImageExtras::oriented(6, readBytes("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
+    writeJpeg(path, w, h, 3, rgb, ImageExtras::oriented(6, readBytes(kAdobeRgb)));
     const Outcome run = zelprint({"--media", "A", path});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("turned"), std::string::npos) << run.output;
 
     unsigned dw = 0, dh = 0;
     std::vector<std::uint8_t> decoded = decodeJpegRgb(path, dw, dh);
-    cmsHPROFILE adobe = cmsOpenProfileFromFile("/usr/share/color/icc/colord/AdobeRGB1998.icc", "r");
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM t = cmsCreateTransform(adobe, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
-    cmsDoTransform(t, decoded.data(), decoded.data(), dw * dh);
-    cmsDeleteTransform(t);
-    cmsCloseProfile(adobe);
-    cmsCloseProfile(srgb);
+    adobeToSrgb(decoded);
 
     const auto pages = capturedPages(sim_.outDir() / "printer0");
     ASSERT_EQ(pages.size(), 1u);
@@ -276,6 +283,28 @@ TEST_F(ZelprintProgram, CameraPhotoPrintsUprightInItsOwnColours) {
             for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(sheet.at(x, y)[c] - want[c]));
         }
     EXPECT_LE(worst, 1);
+}
+
+// Two panels of one sheet, the top one an Adobe RGB photo, the bottom one
+// untagged: each keeps its own colours.
+TEST_F(ZelprintProgram, EachPanelKeepsItsOwnColourProfile) {
+    const std::vector<std::uint8_t> green = {40, 200, 60};
+    std::vector<std::uint8_t> rgb;
+    for (unsigned i = 0; i < 1844u * 1236; ++i) rgb.insert(rgb.end(), green.begin(), green.end());
+    writePng(files_ / "adobe.png", 1844, 1236, PNG_COLOR_TYPE_RGB, 8, rgb, {}, false,
+             ImageExtras::withProfile(readBytes(kAdobeRgb)));
+    writePng(files_ / "plain.png", 1844, 1236, PNG_COLOR_TYPE_RGB, 8, rgb);
+    const Outcome run = zelprint({"--media", "0", (files_ / "adobe.png").string(), (files_ / "plain.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    const RgbImage sheet = zelprint::loadImage(pages[0]);
+    std::vector<std::uint8_t> converted = green;
+    adobeToSrgb(converted);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(sheet.at(900, 600)[c], converted[c]) << c;
+        EXPECT_EQ(sheet.at(900, 1236 + 22 + 600)[c], green[c]) << c;
+    }
 }
 
 TEST_F(ZelprintProgram, DamagedJpegIsRefusedUnlessAllowed) {

@@ -15,13 +15,13 @@ namespace zelprint {
 
 // The file's bytes: mapped from the file (the page cache holds them, not this
 // process), or read from standard input, which cannot be mapped or read twice.
-struct ImageFile::Bytes {
+struct ImageFile::Content {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     void* mapped = nullptr;
     std::vector<std::uint8_t> read;
 
-    ~Bytes() {
+    ~Content() {
         if (mapped) munmap(mapped, size);
     }
 };
@@ -46,7 +46,7 @@ void readAll(int fd, std::vector<std::uint8_t>& into) {
 struct Format {
     const char* name;
     bool (*matches)(const std::uint8_t* head, std::size_t size);
-    std::unique_ptr<ImageDecoder> (*open)(zelprint::Bytes bytes);
+    std::unique_ptr<ImageDecoder> (*open)(Bytes bytes);
 };
 
 bool startsWith(const std::uint8_t* head, std::size_t size, std::size_t at, const char* text) {
@@ -75,7 +75,7 @@ const Format kFormats[] = {
 } // namespace
 
 ImageFile::ImageFile(const std::string& path, const ReadOptions& options)
-    : bytes_(std::make_unique<Bytes>()), options_(options) {
+    : bytes_(std::make_unique<Content>()), options_(options) {
     if (path == "-") {
         readAll(STDIN_FILENO, bytes_->read);
         bytes_->data = bytes_->read.data();

@@ -58,8 +58,8 @@ public:
     const std::string& damage() const { return damage_; }
 
 private:
-    struct Bytes;
-    std::unique_ptr<Bytes> bytes_;
+    struct Content;  // the file's bytes
+    std::unique_ptr<Content> bytes_;
     std::unique_ptr<ImageDecoder> decoder_;
     ReadOptions options_;
     std::string damage_;
