@@ -83,6 +83,36 @@ TEST(ZelprintPhotoMetadata, JpegOrientationSixIsAPortraitPhotoStoredLandscape) {
     EXPECT_GT(image.at(16, 56)[2], 200);
 }
 
+// Cover on a square medium keeps the middle of a long photo: decoded at half
+// size and only the middle columns, turned by its orientation first.
+TEST(ZelprintPhotoMetadata, CoverDecodesTheMiddleOfTheUprightPhoto) {
+    TempDir dir;
+    std::vector<std::uint8_t> wide, tall;  // red then blue, along the long side
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 256; ++x) wide.insert(wide.end(), {std::uint8_t(x < 128 ? 220 : 0), 0, std::uint8_t(x < 128 ? 0 : 220)});
+    for (unsigned y = 0; y < 256; ++y)
+        for (unsigned x = 0; x < 64; ++x) tall.insert(tall.end(), {std::uint8_t(y < 128 ? 220 : 0), 0, std::uint8_t(y < 128 ? 0 : 220)});
+    zel::test::writeJpeg(dir / "wide.jpg", 256, 64, 3, wide);
+    // Stored standing, red on top; turned clockwise red is on the right.
+    zel::test::writeJpeg(dir / "tall.jpg", 64, 256, 3, tall, ImageExtras::oriented(6));
+    struct Case {
+        const char* name;
+        int leftRed;  // 1: red on the left, 0: blue on the left
+    } cases[] = {{"wide.jpg", 1}, {"tall.jpg", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageFile file(dir / c.name, {});
+        EXPECT_EQ(file.width(), 256u);
+        const Placed placed = file.place(32, 32, Fit::Cover);
+        ASSERT_EQ(placed.image.width, 32u);
+        EXPECT_EQ(placed.note, "scaled and cropped from 256x64");
+        const std::uint8_t* left = placed.image.at(4, 16);
+        const std::uint8_t* right = placed.image.at(27, 16);
+        EXPECT_GT(c.leftRed ? left[0] : left[2], 200);
+        EXPECT_GT(c.leftRed ? right[2] : right[0], 200);
+    }
+}
+
 // The sRGB value of an RGB pixel in the colour space of `profile`, as
 // LittleCMS converts it (perceptual).
 std::vector<std::uint8_t> toSrgb(const std::string& profile, std::vector<std::uint8_t> rgb) {

@@ -55,11 +55,6 @@ std::unique_ptr<ImageDecoder> openTiff(Bytes bytes);
 std::unique_ptr<ImageDecoder> openWebp(Bytes bytes);
 std::unique_ptr<ImageDecoder> openHeif(Bytes bytes);
 
-// For readers that decode whole: the window of `image` as `request` asks.
-inline RgbImage scaledWindow(const RgbImage& image, const DecodeRequest& request) {
-    return scaleWindow(image, request.width, request.height, request.window);
-}
-
 // Refuses a size above kMaxImagePixels (or an empty image) before decoding.
 void checkImageSize(unsigned long long width, unsigned long long height);
 

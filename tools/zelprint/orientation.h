@@ -18,7 +18,6 @@ struct Turn {
     bool mirrorX = false;
     bool mirrorY = false;
 
-    bool operator==(const Turn&) const = default;
     bool identity() const { return !swap && !mirrorX && !mirrorY; }
     // The input pixel of output pixel (x, y), for an input of inWidth x inHeight.
     void source(unsigned inWidth, unsigned inHeight, unsigned x, unsigned y, unsigned& sx, unsigned& sy) const {
