@@ -154,7 +154,7 @@ bool writeHeif(const std::string& path, unsigned width, unsigned height, const s
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     bool written = false;
-    for (heif_compression_format format : {heif_compression_HEVC, heif_compression_AV1})
+    for (heif_compression_format format : {heif_compression_AV1, heif_compression_HEVC})
         if (!encoder && heif_context_get_encoder_for_format(context, format, &encoder).code != heif_error_Ok)
             encoder = nullptr;
     heif_image* image = nullptr;

@@ -43,8 +43,10 @@ void writeJpeg(const std::string& path, unsigned width, unsigned height, int com
 void writeJpegRows(const std::string& path, unsigned width, unsigned height,
                    const std::function<void(unsigned y, std::uint8_t* rgb)>& row);
 
-// 8-bit RGB TIFF (deflate), WebP (lossless) and HEIF (HEVC or AV1, lossy)
-// files. writeHeif returns false when libheif has no encoder here.
+// 8-bit RGB TIFF (deflate), WebP (lossless) and HEIF files. HEIF is lossy,
+// AV1 where libheif has it (its HEVC encoder, x265, keeps an allocation to
+// the end of the process, which the leak checker reports); writeHeif
+// returns false when libheif has no encoder here.
 void writeTiff(const std::string& path, unsigned width, unsigned height, const std::vector<std::uint8_t>& rgb,
                const ImageExtras& extras = {});
 void writeWebp(const std::string& path, unsigned width, unsigned height, const std::vector<std::uint8_t>& rgb);
