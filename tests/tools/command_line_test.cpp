@@ -81,6 +81,31 @@ TEST(ZelprintCommandLine, AcceptedLines) {
              EXPECT_EQ(o.action, Action::Status);
              EXPECT_EQ(o.printer, "1");
          }},
+        {"--media 4x6 a.png", [](const Options& o) {
+             EXPECT_EQ(o.media.by, MediaChoice::By::Nominal);
+             EXPECT_EQ(o.media.width, 4u);
+             EXPECT_EQ(o.media.height, 6u);
+             EXPECT_EQ(o.media.unit, MediaChoice::Unit::Either);
+         }},
+        {"--media 10x15cm a.png", [](const Options& o) {
+             EXPECT_EQ(o.media.by, MediaChoice::By::Nominal);
+             EXPECT_EQ(o.media.unit, MediaChoice::Unit::Centimetre);
+         }},
+        {"--media 5X7in a.png", [](const Options& o) {
+             EXPECT_EQ(o.media.width, 5u);
+             EXPECT_EQ(o.media.height, 7u);
+             EXPECT_EQ(o.media.unit, MediaChoice::Unit::Inch);
+         }},
+        {"--media a a.png", [](const Options& o) { EXPECT_EQ(o.media.code, 'a'); }},
+        {"a.png", [](const Options& o) {
+             EXPECT_TRUE(o.autoOrient);
+             EXPECT_FALSE(o.allowDamaged);
+         }},
+        {"--no-auto-orient --allow-damaged a.png", [](const Options& o) {
+             EXPECT_FALSE(o.autoOrient);
+             EXPECT_TRUE(o.allowDamaged);
+         }},
+        {"- --copies 2", [](const Options& o) { EXPECT_EQ(o.images, std::vector<std::string>{"-"}); }},
         {"--help", [](const Options& o) { EXPECT_EQ(o.action, Action::Help); }},
         {"-h", [](const Options& o) { EXPECT_EQ(o.action, Action::Help); }},
         {"a.png --help", [](const Options& o) { EXPECT_EQ(o.action, Action::Help); }},
@@ -121,6 +146,9 @@ TEST(ZelprintCommandLine, RefusedLinesSayWhy) {
         {"--status --copies 2", "--status takes no images or print settings"},
         {"--list --printer 1", "--list shows every printer"},
         {"--printer= a.png", "--printer takes a serial number"},
+        {"- -", "standard input can be read once"},
+        {"--media 4x6mm a.png", "--media takes a media code"},
+        {"--no-auto-orient --list", "--list takes no images or print settings"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.line);

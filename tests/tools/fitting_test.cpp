@@ -87,6 +87,12 @@ TEST(ZelprintFitting, ExactRefusesAnotherSizeAndTinyImagesAreRefused) {
     } catch (const FitError& e) {
         EXPECT_STREQ(e.what(), "the image is 64x48, too small for the 1844x1240 medium (it would be enlarged 25 times)");
     }
+    // An image of the medium's size lying the other way is only turned.
+    RgbImage portrait = solid(1240, 1844, 0, 0, 200);
+    portrait.at(0, 0)[0] = 255;
+    const Placed turned = fitToMedium(portrait, 1844, 1240, Fit::Exact);
+    EXPECT_EQ(turned.note, "turned from 1240x1844");
+    EXPECT_TRUE(isColour(turned.image, 1843, 0, 255, 0, 200));
     // Up to eight times is still printed.
     EXPECT_NO_THROW(fitToMedium(solid(231, 155, 0, 0, 0), 1844, 1240, Fit::Contain));
 }

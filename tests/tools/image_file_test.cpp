@@ -113,16 +113,14 @@ TEST(ZelprintImageFile, UnusableFilesSayWhy) {
     zel::test::writeJpeg(dir / "whole.jpg", 32, 32, 3, rgb);
     std::filesystem::copy_file(dir / "whole.jpg", dir / "cut.jpg");
     std::filesystem::resize_file(dir / "cut.jpg", 40);
-    zel::test::writeJpeg(dir / "cmyk.jpg", 8, 8, 4, std::vector<std::uint8_t>(8 * 8 * 4, 30));
 
     EXPECT_EQ(failure(dir / "missing.png"), "cannot open: No such file or directory");
-    EXPECT_EQ(failure(dir / "notes.txt"), "not a PNG or JPEG image");
-    EXPECT_EQ(failure(dir / "anim.gif"), "not a PNG or JPEG image");
+    EXPECT_EQ(failure(dir / "notes.txt"), "not a PNG, JPEG, TIFF, WebP or HEIF image");
+    EXPECT_EQ(failure(dir / "anim.gif"), "not a PNG, JPEG, TIFF, WebP or HEIF image");
     EXPECT_EQ(failure(dir / "empty.png"), "the file is empty (or a directory)");
     EXPECT_EQ(failure(dir.path()), "the file is empty (or a directory)");
-    EXPECT_NE(failure(dir / "cut.png").find("the PNG image cannot be read"), std::string::npos);
+    EXPECT_NE(failure(dir / "cut.png").find("the PNG image is damaged"), std::string::npos);
     EXPECT_NE(failure(dir / "cut.jpg").find("the JPEG image cannot be read"), std::string::npos);
-    EXPECT_EQ(failure(dir / "cmyk.jpg"), "CMYK JPEG images are not supported");
 }
 
 TEST(ZelprintImageFile, HugeImagesAreRefusedBeforeDecoding) {
@@ -133,14 +131,14 @@ TEST(ZelprintImageFile, HugeImagesAreRefusedBeforeDecoding) {
         std::ifstream in(dir / "small.png", std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    // Declare 20000 x 10000 pixels in the header chunk (width and height
+    // Declare 40000 x 10000 pixels in the header chunk (width and height
     // big-endian from byte 16) and mend the chunk's CRC (bytes 29 to 32).
-    const unsigned char size[8] = {0, 0, 0x4E, 0x20, 0, 0, 0x27, 0x10};
+    const unsigned char size[8] = {0, 0, 0x9C, 0x40, 0, 0, 0x27, 0x10};
     bytes.replace(16, 8, reinterpret_cast<const char*>(size), 8);
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
     for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
     zel::test::writeText(dir / "huge.png", bytes);
-    EXPECT_EQ(failure(dir / "huge.png"), "the image is too large (20000x10000 pixels; at most 100 million)");
+    EXPECT_EQ(failure(dir / "huge.png"), "the image is too large (40000x10000 pixels; at most 300 million)");
 }
 
 } // namespace

@@ -59,6 +59,18 @@ TEST(ZelprintMedia, ChoiceByCodeSizeOrImageCount) {
         {"wrong image count", {By::Code, '0', 0, 0}, 1, 1, "medium 0 1844x1236 (2 panels) takes 2 images, 1 given"},
         {"wrong count for size", {By::Size, 0, 1844, 1240}, 2, 1, "medium A 1844x1240 takes 1 image, 2 given"},
         {"unknown size", {By::Size, 0, 100, 100}, 1, 1, "no medium of 100x100 (the printer has: "},
+        {"code in lower case", {By::Code, 'a', 0, 0}, 1, 1, "A 1844x1240"},
+        {"4x6 inches", {By::Nominal, 0, 4, 6}, 1, 1.5, "A 1844x1240"},
+        {"6x4 inches", {By::Nominal, 0, 6, 4}, 1, 1.5, "A 1844x1240"},
+        {"10x15 centimetres", {By::Nominal, 0, 10, 15}, 1, 1.5, "A 1844x1240"},
+        {"10x15cm", {By::Nominal, 0, 10, 15, MediaChoice::Unit::Centimetre}, 1, 1.5, "A 1844x1240"},
+        {"6x8 inches", {By::Nominal, 0, 6, 8}, 1, 1.5, "B 1844x2492"},
+        {"15x20 centimetres", {By::Nominal, 0, 15, 20}, 1, 1.5, "B 1844x2492"},
+        {"4x6 panels, two images", {By::Nominal, 0, 4, 6}, 2, 1.5, "0 1844x1236 (2 panels)"},
+        {"6x8 sheet of two 4x6", {By::Nominal, 0, 6, 8}, 2, 1.5, "0 1844x1236 (2 panels)"},
+        {"4x6 three images", {By::Nominal, 0, 4, 6}, 3, 1.5, "0x40 1844x1236 (3 panels)"},
+        {"5x7 not loaded", {By::Nominal, 0, 5, 7}, 1, 1, "no 5x7 medium (the printer has: "},
+        {"4x6cm is not 4x6in", {By::Nominal, 0, 4, 6, MediaChoice::Unit::Centimetre}, 1, 1, "no 4x6cm medium"},
     };
     for (const Choice& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,6 +94,7 @@ TEST(ZelprintPrinterChoice, SerialFirstThenPosition) {
     EXPECT_EQ(findPrinter(printers, "0")->index, 0);
     EXPECT_EQ(findPrinter(printers, "3"), nullptr);
     EXPECT_EQ(findPrinter(printers, "ZCB4E009"), nullptr);
+    EXPECT_EQ(findPrinter(printers, "zcb4e001")->index, 1);  // serial numbers in any case
     EXPECT_EQ(findPrinter(printers, "99999999999999999999"), nullptr);
     EXPECT_EQ(findPrinter({}, ""), nullptr);
     EXPECT_EQ(serialList(printers), "ZCB4E000, ZCB4E001, 1");

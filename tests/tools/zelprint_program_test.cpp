@@ -4,6 +4,7 @@
 // error with a non-zero exit status, nothing hanging; and sheets printed
 // whole, checked against the pages the emulator captured.
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <png.h>
 
 #include <algorithm>
@@ -100,8 +101,8 @@ TEST_F(ZelprintProgram, MistakesOfANewUserGiveOneClearLine) {
         {"no image", {}, 2, "zelprint: no image given (see zelprint --help)"},
         {"unknown option", {"--colour", "x.png"}, 2, "zelprint: unknown option \"--colour\" (see zelprint --help)"},
         {"missing file", {dir + "gone.png"}, 1, "zelprint: " + dir + "gone.png: cannot open: No such file or directory"},
-        {"text file", {dir + "notes.txt"}, 1, "zelprint: " + dir + "notes.txt: not a PNG or JPEG image"},
-        {"GIF image", {dir + "anim.gif"}, 1, "zelprint: " + dir + "anim.gif: not a PNG or JPEG image"},
+        {"text file", {dir + "notes.txt"}, 1, "zelprint: " + dir + "notes.txt: not a PNG, JPEG, TIFF, WebP or HEIF image"},
+        {"GIF image", {dir + "anim.gif"}, 1, "zelprint: " + dir + "anim.gif: not a PNG, JPEG, TIFF, WebP or HEIF image"},
         {"missing profile", {"--icc", dir + "no.icc", dir + "no.icc", dir + "photo.png"}, 1,
          "zelprint: cannot read the profile " + dir + "no.icc"},
         {"missing filter", {"--sharpen", "crisp", dir + "photo.png"}, 1,
@@ -233,6 +234,143 @@ TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     run = zelprint({"--media", "0", (files_ / "page.png").string()});
     EXPECT_EQ(run.output, "zelprint: medium 0 1844x1236 (2 panels) takes 2 images, 1 given\n");
     EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
+}
+
+const std::string kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+
+// R,G,B pixels from Adobe RGB into sRGB, as LittleCMS converts them.
+void adobeToSrgb(std::vector<std::uint8_t>& rgb) {
+    cmsHPROFILE adobe = cmsOpenProfileFromFile(kAdobeRgb.c_str(), "r");
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(adobe, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    cmsDoTransform(t, rgb.data(), rgb.data(), static_cast<cmsUInt32Number>(rgb.size() / 3));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(adobe);
+    cmsCloseProfile(srgb);
+}
+
+// A camera photo stored landscape with orientation 6 (a portrait taken with
+// the camera turned) and an Adobe RGB profile, 1240 x 1844 stored: upright it
+// is 1844 x 1240, the size of medium A, so nothing is scaled. The sheet is the
+// stored pixels converted to sRGB with LittleCMS and turned clockwise.
+TEST_F(ZelprintProgram, CameraPhotoPrintsUprightInItsOwnColours) {
+    const unsigned w = 1240, h = 1844;
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(std::size_t{w} * h * 3);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            rgb.insert(rgb.end(), {std::uint8_t(x / 5), std::uint8_t(y < h / 2 ? 230 : 30), std::uint8_t(y / 8)});
+    const std::string path = files_ / "camera.jpg";
+    writeJpeg(path, w, h, 3, rgb, ImageExtras::oriented(6, readBytes(kAdobeRgb)));
+    const Outcome run = zelprint({"--media", "A", path});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("turned"), std::string::npos) << run.output;
+
+    unsigned dw = 0, dh = 0;
+    std::vector<std::uint8_t> decoded = decodeJpegRgb(path, dw, dh);
+    adobeToSrgb(decoded);
+
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    const RgbImage sheet = zelprint::loadImage(pages[0]);
+    ASSERT_EQ(sheet.width, 1844u);
+    ASSERT_EQ(sheet.height, 1240u);
+    int worst = 0;
+    for (unsigned y = 0; y < sheet.height; ++y)
+        for (unsigned x = 0; x < sheet.width; ++x) {
+            // Turned clockwise: sheet (x, y) is stored (y, h - 1 - x).
+            const std::uint8_t* want = decoded.data() + ((std::size_t{h} - 1 - x) * w + y) * 3;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(sheet.at(x, y)[c] - want[c]));
+        }
+    EXPECT_LE(worst, 1);
+}
+
+// Two panels of one sheet, the top one an Adobe RGB photo, the bottom one
+// untagged: each keeps its own colours.
+TEST_F(ZelprintProgram, EachPanelKeepsItsOwnColourProfile) {
+    const std::vector<std::uint8_t> green = {40, 200, 60};
+    std::vector<std::uint8_t> rgb;
+    for (unsigned i = 0; i < 1844u * 1236; ++i) rgb.insert(rgb.end(), green.begin(), green.end());
+    writePng(files_ / "adobe.png", 1844, 1236, PNG_COLOR_TYPE_RGB, 8, rgb, {}, false,
+             ImageExtras::withProfile(readBytes(kAdobeRgb)));
+    writePng(files_ / "plain.png", 1844, 1236, PNG_COLOR_TYPE_RGB, 8, rgb);
+    const Outcome run = zelprint({"--media", "0", (files_ / "adobe.png").string(), (files_ / "plain.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    const RgbImage sheet = zelprint::loadImage(pages[0]);
+    std::vector<std::uint8_t> converted = green;
+    adobeToSrgb(converted);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(sheet.at(900, 600)[c], converted[c]) << c;
+        EXPECT_EQ(sheet.at(900, 1236 + 22 + 600)[c], green[c]) << c;
+    }
+}
+
+TEST_F(ZelprintProgram, DamagedJpegIsRefusedUnlessAllowed) {
+    std::vector<std::uint8_t> rgb(600 * 400 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 13 / 7);
+    writeJpeg(files_ / "whole.jpg", 600, 400, 3, rgb);
+    auto bytes = readBytes(files_ / "whole.jpg");
+    bytes.resize(bytes.size() / 2);
+    writeText(files_ / "cut.jpg", std::string(bytes.begin(), bytes.end()));
+    const std::string cut = (files_ / "cut.jpg").string();
+    Outcome run = zelprint({cut});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "zelprint: " + cut + ": the JPEG image is damaged: Premature end of JPEG file\n");
+    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
+    run = zelprint({"--allow-damaged", cut});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("zelprint: " + cut + ": damaged (Premature end of JPEG file), printing what could be read"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
+}
+
+TEST_F(ZelprintProgram, ReadsTheImageFromStandardInput) {
+    const RgbImage image = pattern(1844, 1240, 9);
+    save(image, files_ / "page.png");
+    ChildProcess process("/bin/sh", {"sh", "-c", "exec " + kZelprint + " --media A - < '" +
+                                                     (files_ / "page.png").string() + "' 2>&1"});
+    const std::string output = process.readAll(kLimitMs);
+    ASSERT_EQ(process.wait(kLimitMs), 0) << output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(zelprint::loadImage(pages[0]).pixels, image.pixels);
+}
+
+// A 200-megapixel photo (20000 x 10000) is printed without ever holding it
+// decoded: the whole program's address space is limited to half of what one
+// decoded copy (600 MB) would take. (It needs about 30 MB resident.)
+TEST_F(ZelprintProgram, TwoHundredMegapixelPhotoPrintsWithinLessThanOneDecodedCopy) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+#endif
+    const std::string path = files_ / "huge.jpg";
+    writeJpegRows(path, 20000, 10000, [](unsigned y, std::uint8_t* rgb) {
+        for (unsigned x = 0; x < 20000; ++x) {
+            rgb[3 * x] = static_cast<std::uint8_t>(x / 80);
+            rgb[3 * x + 1] = static_cast<std::uint8_t>(y / 40);
+            rgb[3 * x + 2] = y < 5000 ? 40 : 200;
+        }
+    });
+    ChildProcess process("/bin/sh", {"sh", "-c", "ulimit -v 300000 && exec " + kZelprint + " --media A '" + path +
+                                                     "' 2>&1"});
+    const std::string output = process.readAll(kLimitMs);
+    ASSERT_EQ(process.wait(kLimitMs), 0) << output;
+    EXPECT_NE(output.find("scaled from 20000x10000 to 1844x1240"), std::string::npos) << output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    const RgbImage sheet = zelprint::loadImage(pages[0]);
+    // 20000 x 10000 is 1844 x 922 on the medium, centred: rows 159 to 1080.
+    EXPECT_NEAR(sheet.at(922, 400)[2], 40, 6);
+    EXPECT_NEAR(sheet.at(922, 900)[2], 200, 6);
+    EXPECT_NEAR(sheet.at(922, 400)[0], 125, 6);
+    EXPECT_EQ(sheet.at(922, 100)[0], 255);
 }
 
 TEST_F(ZelprintProgram, BusyPrinterGivesOneLine) {

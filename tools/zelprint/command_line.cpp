@@ -1,5 +1,7 @@
 #include "tools/zelprint/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,7 +21,11 @@ unsigned parseCount(const std::string& option, const std::string& value, unsigne
     return static_cast<unsigned>(n);
 }
 
-// "A" (one character), "0x40" (a byte in hexadecimal) or "1844x1236".
+// Sizes as printed on a pack of paper are small numbers; pixel sizes are not.
+constexpr unsigned kLargestNominal = 30;
+
+// "A" (one character), "0x40" (a byte in hexadecimal), "1844x1236" (pixels)
+// or "4x6", "10x15cm", "5x7in" (the pack's size).
 MediaChoice parseMedia(const std::string& value) {
     MediaChoice choice;
     if (value.size() == 1) {
@@ -38,15 +44,30 @@ MediaChoice parseMedia(const std::string& value) {
     }
     const std::size_t x = value.find_first_of("xX");
     if (x != std::string::npos && x > 0) {
+        std::string second = value.substr(x + 1);
+        MediaChoice::Unit unit = MediaChoice::Unit::Either;
+        if (second.size() > 2) {
+            std::string suffix = second.substr(second.size() - 2);
+            for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (suffix == "in" || suffix == "cm") {
+                unit = suffix == "in" ? MediaChoice::Unit::Inch : MediaChoice::Unit::Centimetre;
+                second.resize(second.size() - 2);
+            }
+        }
         try {
             choice.width = parseCount("--media", value.substr(0, x), 1, 65535);
-            choice.height = parseCount("--media", value.substr(x + 1), 1, 65535);
-            choice.by = MediaChoice::By::Size;
-            return choice;
+            choice.height = parseCount("--media", second, 1, 65535);
+            const bool nominal = choice.width <= kLargestNominal && choice.height <= kLargestNominal;
+            if (nominal || unit == MediaChoice::Unit::Either) {
+                choice.by = nominal ? MediaChoice::By::Nominal : MediaChoice::By::Size;
+                choice.unit = unit;
+                return choice;
+            }
         } catch (const UsageError&) {
         }
     }
-    throw UsageError("--media takes a media code (A, 0, 0x40) or a size WIDTHxHEIGHT, not \"" + value + "\"");
+    throw UsageError("--media takes a media code (A, 0, 0x40), a size in pixels (1844x1240) or the size on the "
+                     "pack (4x6, 10x15cm), not \"" + value + "\"");
 }
 
 unsigned parseGamma(const std::string& value) {
@@ -92,6 +113,8 @@ const std::vector<OptionRow>& optionTable() {
              else if (v[0] == "exact") o.fit = Fit::Exact;
              else throw UsageError("--fit takes contain, cover or exact, not \"" + v[0] + "\"");
          }},
+        {"--no-auto-orient", 0, [](Options& o, const auto&) { o.autoOrient = false; }},
+        {"--allow-damaged", 0, [](Options& o, const auto&) { o.allowDamaged = true; }},
         {"--wait", 0, [](Options& o, const auto&) { o.wait = true; }},
         {"--wait-limit", 1, [](Options& o, const auto& v) {
              o.wait = true;
@@ -151,6 +174,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     if (options.images.empty()) throw UsageError("no image given (see zelprint --help)");
     if (options.images.size() > 3)
         throw UsageError("at most three images fit one sheet; " + std::to_string(options.images.size()) + " given");
+    if (std::count(options.images.begin(), options.images.end(), "-") > 1)
+        throw UsageError("standard input can be read once: give \"-\" for one image only");
     return options;
 }
 
@@ -158,15 +183,20 @@ const char* usageText() {
     return "usage: zelprint [options] IMAGE...      print one sheet\n"
            "       zelprint --list                  the printers: serial number, media, firmware, state\n"
            "       zelprint --status [--printer P]  the state of one printer\n"
-           "Prints PNG or JPEG images: one image on a single-image medium, two or three\n"
-           "on a panel medium (the first image at the top of the sheet).\n"
+           "Prints PNG, JPEG, TIFF, WebP or HEIF images (\"-\": standard input), up to 300\n"
+           "megapixels: one image on a single-image medium, two or three on a panel\n"
+           "medium (the first image at the top of the sheet). Photos are turned upright\n"
+           "by their EXIF orientation and printed in the colours of their embedded profile.\n"
            "options:\n"
            "  --printer SERIAL|N    the printer with this serial number, or at position N\n"
            "                        of --list (default: the first)\n"
-           "  --media CODE|WxH      the medium by its code (A, 0, 0x40) or its size in pixels\n"
-           "                        (default: one that takes as many images as given)\n"
+           "  --media CODE|WxH      the medium by its code (A, 0, 0x40; any case), its size\n"
+           "                        in pixels (1844x1240) or the size on the pack (4x6,\n"
+           "                        5x7, 10x15cm, 6x8in); default: one that takes as many\n"
+           "                        images as given\n"
            "  --copies N            copies of the sheet, 1 to 999 (default 1)\n"
-           "  --icc SRC DST         colour matching from profile SRC to profile DST\n"
+           "  --icc SRC DST         colour matching from profile SRC to profile DST; images\n"
+           "                        with a profile of their own are converted to SRC first\n"
            "  --gamma G             a gamma curve, 0.1 to 10, applied after matching\n"
            "  --sharpen PRESET|FILE sharpening: soft, normal, strong, or a filter file of\n"
            "                        nine numbers\n"
@@ -175,8 +205,10 @@ const char* usageText() {
            "  --fit contain|cover|exact\n"
            "                        an image of another size than the medium is scaled to\n"
            "                        fit inside on white (contain, default), scaled to fill\n"
-           "                        and cropped (cover), or refused (exact); an image is\n"
-           "                        turned when that suits the medium better\n"
+           "                        and cropped (cover), or refused (exact: only turned);\n"
+           "                        an image is turned when that suits the medium better\n"
+           "  --no-auto-orient      print images as stored, ignoring their EXIF orientation\n"
+           "  --allow-damaged       print what a damaged image still gives (default: refuse)\n"
            "  --wait                wait until the printer reports the sheet done\n"
            "  --wait-limit S        wait at most S seconds (default 600)\n"
            "  --help                this text\n"

@@ -17,10 +17,13 @@ enum class ChannelOrder { Rgb, Bgr };
 enum class Fit { Contain, Cover, Exact };
 
 struct MediaChoice {
-    enum class By { Default, Code, Size } by = By::Default;
+    // Nominal: the size printed on the pack, 4x6 (inches) or 10x15 (cm).
+    enum class By { Default, Code, Size, Nominal } by = By::Default;
+    enum class Unit { Either, Inch, Centimetre };
     std::uint8_t code = 0;
-    unsigned width = 0;
-    unsigned height = 0;
+    unsigned width = 0;   // pixels, or the pack's first number
+    unsigned height = 0;  // pixels, or the pack's second number
+    Unit unit = Unit::Either;  // of a nominal size; Either: inches, else centimetres
 };
 
 struct Options {
@@ -33,6 +36,8 @@ struct Options {
     std::string sharpen;                    // preset name or filter file; empty: none
     ChannelOrder order = ChannelOrder::Rgb;
     Fit fit = Fit::Contain;
+    bool autoOrient = true;    // turn photos upright by their EXIF orientation
+    bool allowDamaged = false;  // print what a damaged image still gives
     bool wait = false;
     unsigned waitLimitSeconds = 600;
     std::vector<std::string> images;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 namespace zelprint {
 
@@ -11,118 +9,68 @@ namespace {
 
 std::string size(unsigned w, unsigned h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-RgbImage turned(const RgbImage& image) {  // 90 degrees clockwise
-    RgbImage out(image.height, image.width);
-    for (unsigned y = 0; y < image.height; ++y)
-        for (unsigned x = 0; x < image.width; ++x)
-            std::copy_n(image.at(x, y), 3, out.at(image.height - 1 - y, x));
-    return out;
-}
-
-// Weights of the source pixels for each destination position along one axis.
-struct Taps {
-    std::vector<unsigned> first;        // first source index per destination index
-    std::vector<std::vector<float>> w;  // normalised weights from `first` on
-};
-
-Taps taps(unsigned from, unsigned to) {
-    Taps t;
-    const double scale = static_cast<double>(to) / from;
-    const double radius = scale < 1 ? 1 / scale : 1.0;  // support of the triangle, in source pixels
-    for (unsigned d = 0; d < to; ++d) {
-        const double centre = (d + 0.5) / scale - 0.5;
-        const int lo = std::max(0, static_cast<int>(std::floor(centre - radius)) + 1);
-        const int hi = std::min(static_cast<int>(from) - 1, static_cast<int>(std::ceil(centre + radius)) - 1);
-        std::vector<float> weights;
-        double sum = 0;
-        for (int s = lo; s <= hi; ++s) {
-            const double v = std::max(0.0, 1 - std::abs(s - centre) / radius);
-            weights.push_back(static_cast<float>(v));
-            sum += v;
-        }
-        if (weights.empty() || sum <= 0) {  // a destination pixel between taps: take the nearest
-            const int nearest = std::clamp(static_cast<int>(std::lround(centre)), 0, static_cast<int>(from) - 1);
-            t.first.push_back(static_cast<unsigned>(nearest));
-            t.w.push_back({1.0f});
-            continue;
-        }
-        for (float& v : weights) v = static_cast<float>(v / sum);
-        t.first.push_back(static_cast<unsigned>(lo));
-        t.w.push_back(std::move(weights));
-    }
-    return t;
-}
-
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-
 } // namespace
+
+FitPlan planFit(unsigned width, unsigned height, unsigned mediumWidth, unsigned mediumHeight, Fit fit) {
+    FitPlan plan;
+    if (width == mediumWidth && height == mediumHeight) {
+        plan.scaledWidth = width, plan.scaledHeight = height;
+        plan.window = {0, 0, width, height};
+        return plan;
+    }
+    // Landscape on landscape, portrait on portrait.
+    const bool turn = width != height && mediumWidth != mediumHeight && (width > height) != (mediumWidth > mediumHeight);
+    const unsigned uw = turn ? height : width, uh = turn ? width : height;
+    if (turn) plan.turn = kClockwise;
+    if (uw == mediumWidth && uh == mediumHeight) {  // only lying the other way
+        plan.scaledWidth = uw, plan.scaledHeight = uh;
+        plan.window = {0, 0, uw, uh};
+        plan.note = "turned from " + size(width, height);
+        return plan;
+    }
+    if (fit == Fit::Exact)
+        throw FitError("the image is " + size(width, height) + ", the medium takes " + size(mediumWidth, mediumHeight) +
+                       " (--fit contain or cover would scale it)");
+    const double sx = static_cast<double>(mediumWidth) / uw;
+    const double sy = static_cast<double>(mediumHeight) / uh;
+    const double scale = fit == Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
+    if (scale > kMaxEnlargement)
+        throw FitError("the image is " + size(width, height) + ", too small for the " + size(mediumWidth, mediumHeight) +
+                       " medium (it would be enlarged " + std::to_string(static_cast<int>(scale)) + " times)");
+    const unsigned w = std::max(1u, static_cast<unsigned>(std::lround(uw * scale)));
+    const unsigned h = std::max(1u, static_cast<unsigned>(std::lround(uh * scale)));
+    plan.scaledWidth = w, plan.scaledHeight = h;
+    // Centred: margins stay white (contain), overhang is cut (cover).
+    const long offX = (static_cast<long>(mediumWidth) - w) / 2;
+    const long offY = (static_cast<long>(mediumHeight) - h) / 2;
+    const long x0 = std::max(0L, offX), x1 = std::min<long>(mediumWidth, offX + w);
+    const long y0 = std::max(0L, offY), y1 = std::min<long>(mediumHeight, offY + h);
+    plan.window = {static_cast<unsigned>(x0 - offX), static_cast<unsigned>(y0 - offY), static_cast<unsigned>(x1 - x0),
+                   static_cast<unsigned>(y1 - y0)};
+    plan.left = static_cast<unsigned>(x0), plan.top = static_cast<unsigned>(y0);
+    plan.note = std::string(turn ? "turned, " : "") + (fit == Fit::Cover ? "scaled and cropped" : "scaled") + " from " +
+                size(width, height);
+    return plan;
+}
+
+RgbImage onPaper(const RgbImage& part, const FitPlan& plan, unsigned mediumWidth, unsigned mediumHeight) {
+    if (part.width == mediumWidth && part.height == mediumHeight) return part;
+    RgbImage paper(mediumWidth, mediumHeight);
+    for (unsigned y = 0; y < part.height; ++y)
+        std::copy_n(part.at(0, y), static_cast<std::size_t>(part.width) * 3, paper.at(plan.left, plan.top + y));
+    return paper;
+}
+
+Placed fitToMedium(const RgbImage& image, unsigned width, unsigned height, Fit fit) {
+    const FitPlan plan = planFit(image.width, image.height, width, height, fit);
+    const RgbImage upright = turned(image, plan.turn);
+    return {onPaper(scaleWindow(upright, plan.scaledWidth, plan.scaledHeight, plan.window), plan, width, height),
+            plan.note};
+}
 
 RgbImage resample(const RgbImage& image, unsigned width, unsigned height) {
     if (image.width == width && image.height == height) return image;
-    const Taps across = taps(image.width, width);
-    const Taps down = taps(image.height, height);
-    RgbImage rows(width, image.height);  // horizontal pass
-    for (unsigned y = 0; y < image.height; ++y)
-        for (unsigned x = 0; x < width; ++x) {
-            float acc[3] = {0, 0, 0};
-            const std::uint8_t* src = image.at(across.first[x], y);
-            for (float w : across.w[x]) {
-                for (int c = 0; c < 3; ++c) acc[c] += w * src[c];
-                src += 3;
-            }
-            for (int c = 0; c < 3; ++c) rows.at(x, y)[c] = toByte(acc[c]);
-        }
-    RgbImage out(width, height);  // vertical pass
-    std::vector<float> acc(static_cast<std::size_t>(width) * 3);
-    for (unsigned y = 0; y < height; ++y) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        unsigned s = down.first[y];
-        for (float w : down.w[y]) {
-            const std::uint8_t* src = rows.at(0, s++);
-            for (std::size_t i = 0; i < acc.size(); ++i) acc[i] += w * src[i];
-        }
-        std::uint8_t* dst = out.at(0, y);
-        for (std::size_t i = 0; i < acc.size(); ++i) dst[i] = toByte(acc[i]);
-    }
-    return out;
-}
-
-Placed fitToMedium(const RgbImage& source, unsigned width, unsigned height, Fit fit) {
-    if (source.width == width && source.height == height) return {source, ""};
-    if (fit == Fit::Exact)
-        throw FitError("the image is " + size(source.width, source.height) + ", the medium takes " +
-                       size(width, height) + " (--fit contain or cover would scale it)");
-    // Landscape on landscape, portrait on portrait.
-    const bool turn = source.width != source.height && width != height &&
-                      (source.width > source.height) != (width > height);
-    RgbImage turnedCopy;
-    if (turn) turnedCopy = turned(source);
-    const RgbImage& upright = turn ? turnedCopy : source;
-    const double sx = static_cast<double>(width) / upright.width;
-    const double sy = static_cast<double>(height) / upright.height;
-    const double scale = fit == Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
-    if (scale > kMaxEnlargement)
-        throw FitError("the image is " + size(source.width, source.height) + ", too small for the " +
-                       size(width, height) + " medium (it would be enlarged " +
-                       std::to_string(static_cast<int>(scale)) + " times)");
-    const unsigned w = std::max(1u, static_cast<unsigned>(std::lround(upright.width * scale)));
-    const unsigned h = std::max(1u, static_cast<unsigned>(std::lround(upright.height * scale)));
-    const RgbImage scaled = resample(upright, w, h);
-    Placed placed{RgbImage(width, height), std::string(turn ? "turned, " : "") +
-                                               (fit == Fit::Cover ? "scaled and cropped" : "scaled") + " from " +
-                                               size(source.width, source.height)};
-    // Centre the scaled image: margins stay white (contain), overhang is cut (cover).
-    const long offX = (static_cast<long>(width) - w) / 2;
-    const long offY = (static_cast<long>(height) - h) / 2;
-    for (unsigned y = 0; y < height; ++y) {
-        const long sy0 = y - offY;
-        if (sy0 < 0 || sy0 >= static_cast<long>(h)) continue;
-        const long x0 = std::max(0L, offX);
-        const long x1 = std::min<long>(width, offX + w);
-        std::copy_n(scaled.at(static_cast<unsigned>(x0 - offX), static_cast<unsigned>(sy0)), (x1 - x0) * 3,
-                    placed.image.at(static_cast<unsigned>(x0), y));
-    }
-    return placed;
+    return scaleWindow(image, width, height, {0, 0, width, height});
 }
 
 } // namespace zelprint

@@ -1,183 +1,178 @@
 #include "tools/zelprint/image_file.h"
 
-#include <png.h>
-#include <jpeglib.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "tools/zelprint/image_decoder.h"
 
 namespace zelprint {
 
-namespace {
+// The file's bytes: mapped from the file (the page cache holds them, not this
+// process), or read from standard input, which cannot be mapped or read twice.
+struct ImageFile::Content {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    void* mapped = nullptr;
+    std::vector<std::uint8_t> read;
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-void checkSize(unsigned long long width, unsigned long long height) {
-    if (width == 0 || height == 0) throw ImageError("the image is empty");
-    if (width * height > kMaxImagePixels)
-        throw ImageError("the image is too large (" + std::to_string(width) + "x" + std::to_string(height) +
-                         " pixels; at most 100 million)");
-}
-
-// libpng reports errors by a long jump back to decodePng; nothing between
-// there and the decoder owns anything that needs a destructor (the rows are
-// the caller's, sized before decoding starts). Returns an error text or null.
-const char* decodePng(FILE* file, std::vector<std::uint8_t>& rgba, png_uint_32& width, png_uint_32& height,
-                      char* message) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return "out of memory";
+    ~Content() {
+        if (mapped) munmap(mapped, size);
     }
-    png_set_error_fn(png, message, [](png_structp p, png_const_charp text) {
-        std::snprintf(static_cast<char*>(png_get_error_ptr(p)), 200, "%s", text);
-        png_longjmp(p, 1);
-    }, [](png_structp, png_const_charp) {});
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return message;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    width = png_get_image_width(png, info);
-    height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || static_cast<unsigned long long>(width) * height > kMaxImagePixels) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;  // the caller reports the size
-    }
-    // Every form becomes 8-bit R,G,B,A. 16-bit samples keep their high byte:
-    // they carry the same encoding as 8-bit ones, not linear light.
-    png_set_strip_16(png);
-    png_set_packing(png);
-    png_set_palette_to_rgb(png);
-    png_set_expand_gray_1_2_4_to_8(png);
-    png_set_tRNS_to_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    try {
-        rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    } catch (...) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        throw;
-    }
-    for (int pass = passes; pass > 0; --pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return nullptr;
-}
-
-RgbImage loadPng(FILE* file) {
-    std::vector<std::uint8_t> rgba;
-    png_uint_32 width = 0, height = 0;
-    char message[200] = {};
-    if (const char* failure = decodePng(file, rgba, width, height, message))
-        throw ImageError(std::string("the PNG image cannot be read: ") + failure);
-    checkSize(width, height);
-    // Transparent parts print as white paper.
-    RgbImage image(width, height);
-    for (std::size_t i = 0, o = 0; i < rgba.size(); i += 4, o += 3) {
-        const unsigned alpha = rgba[i + 3];
-        for (int c = 0; c < 3; ++c)
-            image.pixels[o + c] = static_cast<std::uint8_t>((rgba[i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
-    }
-    return image;
-}
-
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
 };
 
-void jpegFailed(j_common_ptr info) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    info->err->format_message(info, errors->message);
-    std::longjmp(errors->jump, 1);
+namespace {
+
+std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+void readAll(int fd, std::vector<std::uint8_t>& into) {
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ImageError(systemError("cannot read"));
+        }
+        into.insert(into.end(), buffer, buffer + n);
+    }
 }
 
-void jpegWarning(j_common_ptr, int) {}  // corrupt-data warnings: the decoder carries on
+struct Format {
+    const char* name;
+    bool (*matches)(const std::uint8_t* head, std::size_t size);
+    std::unique_ptr<ImageDecoder> (*open)(Bytes bytes);
+};
 
-// libjpeg reports errors by a long jump back here; nothing between here and
-// the decoder owns anything that needs a destructor (the image is the
-// caller's, sized before decoding starts). Returns an error text or null;
-// `decoder` tells whether the text is the decoder's own.
-const char* decodeJpeg(FILE* file, RgbImage& image, JpegErrors& errors, jpeg_decompress_struct& info,
-                       bool& decoder) {
-    decoder = true;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = jpegFailed;
-    errors.manager.emit_message = jpegWarning;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        return errors.message;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-        jpeg_destroy_decompress(&info);
-        decoder = false;
-        return "CMYK JPEG images are not supported";
-    }
-    if (info.image_width == 0 || info.image_height == 0 ||
-        static_cast<unsigned long long>(info.image_width) * info.image_height > kMaxImagePixels) {
-        std::snprintf(errors.message, sizeof errors.message,
-                      "the image is empty or too large (%ux%u pixels; at most 100 million)", info.image_width,
-                      info.image_height);
-        jpeg_destroy_decompress(&info);
-        decoder = false;
-        return errors.message;
-    }
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    image.width = info.output_width;
-    image.height = info.output_height;
-    try {
-        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-    } catch (...) {
-        jpeg_destroy_decompress(&info);
-        throw;
-    }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * image.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return nullptr;
+bool startsWith(const std::uint8_t* head, std::size_t size, std::size_t at, const char* text) {
+    const std::size_t n = std::strlen(text);
+    return size >= at + n && std::memcmp(head + at, text, n) == 0;
 }
 
-RgbImage loadJpeg(FILE* file) {
-    RgbImage image;
-    JpegErrors errors{};
-    jpeg_decompress_struct info{};
-    bool decoder = false;
-    if (const char* failure = decodeJpeg(file, image, errors, info, decoder))
-        throw ImageError(decoder ? std::string("the JPEG image cannot be read: ") + failure : failure);
-    return image;
+const Format kFormats[] = {
+    {"PNG", [](const std::uint8_t* h, std::size_t n) { return startsWith(h, n, 0, "\x89PNG\r\n\x1A\n"); }, openPng},
+    {"JPEG", [](const std::uint8_t* h, std::size_t n) { return startsWith(h, n, 0, "\xFF\xD8\xFF"); }, openJpeg},
+    {"TIFF", [](const std::uint8_t* h, std::size_t n) {
+         return startsWith(h, n, 0, "II*") || startsWith(h, n, 0, "MM\0*") || startsWith(h, n, 0, "II+") ||
+                startsWith(h, n, 0, "MM\0+");
+     }, openTiff},
+    {"WebP", [](const std::uint8_t* h, std::size_t n) { return startsWith(h, n, 0, "RIFF") && startsWith(h, n, 8, "WEBP"); },
+     openWebp},
+    // An ISO media file ("ftyp" box) of a HEIF brand.
+    {"HEIF", [](const std::uint8_t* h, std::size_t n) {
+         if (!startsWith(h, n, 4, "ftyp")) return false;
+         for (const char* brand : {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif", "avis"})
+             if (startsWith(h, n, 8, brand)) return true;
+         return false;
+     }, openHeif},
+};
+
+} // namespace
+
+ImageFile::ImageFile(const std::string& path, const ReadOptions& options)
+    : bytes_(std::make_unique<Content>()), options_(options) {
+    if (path == "-") {
+        readAll(STDIN_FILENO, bytes_->read);
+        bytes_->data = bytes_->read.data();
+        bytes_->size = bytes_->read.size();
+    } else {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw ImageError(systemError("cannot open"));
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            bytes_->size = static_cast<std::size_t>(info.st_size);
+            void* mapped = mmap(nullptr, bytes_->size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                bytes_->mapped = mapped;
+                bytes_->data = static_cast<const std::uint8_t*>(mapped);
+            }
+        }
+        if (!bytes_->mapped) {  // a pipe or another file that cannot be mapped
+            bytes_->size = 0;
+            try {
+                if (!S_ISDIR(info.st_mode)) readAll(fd, bytes_->read);
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+            bytes_->data = bytes_->read.data();
+            bytes_->size = bytes_->read.size();
+        }
+        ::close(fd);
+    }
+    if (bytes_->size == 0) throw ImageError("the file is empty (or a directory)");
+    for (const Format& format : kFormats)
+        if (format.matches(bytes_->data, bytes_->size)) {
+            decoder_ = format.open({bytes_->data, bytes_->size});
+            break;
+        }
+    if (!decoder_) throw ImageError("not a PNG, JPEG, TIFF, WebP or HEIF image");
+}
+
+ImageFile::~ImageFile() = default;
+ImageFile::ImageFile(ImageFile&&) noexcept = default;
+ImageFile& ImageFile::operator=(ImageFile&&) noexcept = default;
+
+namespace {
+
+Turn storedToUpright(const ImageHeader& header, const ReadOptions& options) {
+    return options.autoOrient ? uprightTurn(header.orientation) : Turn{};
 }
 
 } // namespace
 
-RgbImage loadImage(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw ImageError(std::string("cannot open: ") + std::strerror(errno));
-    unsigned char magic[8] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, file.get());
-    std::rewind(file.get());
-    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got == sizeof magic && std::memcmp(magic, kPng, sizeof kPng) == 0) return loadPng(file.get());
-    if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) return loadJpeg(file.get());
-    if (got == 0) throw ImageError("the file is empty (or a directory)");
-    throw ImageError("not a PNG or JPEG image");
+unsigned ImageFile::width() const {
+    const ImageHeader& h = decoder_->header();
+    return storedToUpright(h, options_).swap ? h.height : h.width;
+}
+
+unsigned ImageFile::height() const {
+    const ImageHeader& h = decoder_->header();
+    return storedToUpright(h, options_).swap ? h.width : h.height;
+}
+
+Placed ImageFile::place(unsigned mediumWidth, unsigned mediumHeight, Fit fit) {
+    const ImageHeader& header = decoder_->header();
+    const FitPlan plan = planFit(width(), height(), mediumWidth, mediumHeight, fit);
+    // The stored image goes through one turn to the medium: upright, then
+    // turned to the medium's orientation. The window is asked for in stored
+    // orientation and turned once it is small.
+    const Turn toMedium = followedBy(storedToUpright(header, options_), plan.turn);
+    DecodeRequest request;
+    request.width = toMedium.swap ? plan.scaledHeight : plan.scaledWidth;
+    request.height = toMedium.swap ? plan.scaledWidth : plan.scaledHeight;
+    unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    toMedium.source(request.width, request.height, plan.window.x, plan.window.y, x0, y0);
+    toMedium.source(request.width, request.height, plan.window.x + plan.window.width - 1,
+                    plan.window.y + plan.window.height - 1, x1, y1);
+    request.window = {std::min(x0, x1), std::min(y0, y1), (x0 > x1 ? x0 - x1 : x1 - x0) + 1,
+                      (y0 > y1 ? y0 - y1 : y1 - y0) + 1};
+    request.commonProfile = options_.sourceProfile;
+    damage_.clear();
+    RgbImage part = decoder_->decode(request, damage_);
+    if (!damage_.empty() && !options_.allowDamaged)
+        throw ImageError(std::string("the ") + header.kind + " image is damaged: " + damage_);
+    if (!header.cmyk)
+        if (const ColourConversion conversion = ColourConversion::rgb(header.colour, options_.sourceProfile))
+            conversion.apply(part.pixels.data(), part.pixels.data(), std::size_t{part.width} * part.height);
+    return {onPaper(turned(part, toMedium), plan, mediumWidth, mediumHeight), plan.note};
+}
+
+RgbImage loadImage(const std::string& path, const ReadOptions& options) {
+    ImageFile file(path, options);
+    return file.place(file.width(), file.height(), Fit::Exact).image;
+}
+
+void checkImageSize(unsigned long long width, unsigned long long height) {
+    if (width == 0 || height == 0) throw ImageError("the image is empty");
+    if (width * height > kMaxImagePixels)
+        throw ImageError("the image is too large (" + std::to_string(width) + "x" + std::to_string(height) +
+                         " pixels; at most " + std::to_string(kMaxImagePixels / 1'000'000) + " million)");
 }
 
 } // namespace zelprint

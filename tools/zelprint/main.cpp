@@ -1,4 +1,4 @@
-// zelprint: prints PNG and JPEG images on a printer attached through
+// zelprint: prints PNG, JPEG, TIFF, WebP and HEIF images on a printer attached through
 // libzelusb.so, lists the printers and shows the state of one. Every failure
 // is one line on standard error, with the result code in words, and a
 // non-zero exit status; see usageText() for the command line.
@@ -45,13 +45,41 @@ int showStatus(const Options& options) {
     return code == 0 ? 0 : kExitFailed;
 }
 
-// Reads every image before the printer is touched: a wrong file costs nothing.
-std::vector<RgbImage> loadImages(const std::vector<std::string>& paths) {
-    std::vector<RgbImage> images;
-    for (const std::string& path : paths) {
+// Opens every image (its kind, size, orientation and colours) before the
+// printer is touched: a wrong file costs nothing.
+std::vector<ImageFile> openImages(const Options& options) {
+    ReadOptions reading;
+    reading.autoOrient = options.autoOrient;
+    reading.allowDamaged = options.allowDamaged;
+    reading.sourceProfile = options.iccSource;
+    std::vector<ImageFile> images;
+    for (const std::string& path : options.images) {
         try {
-            images.push_back(loadImage(path));
+            images.emplace_back(path, reading);
         } catch (const ImageError& e) {
+            throw Failure(path + ": " + e.what());
+        }
+    }
+    return images;
+}
+
+// Each image decoded straight to the medium's size.
+std::vector<RgbImage> placeImages(const Options& options, std::vector<ImageFile>& files, const Medium& medium) {
+    std::vector<RgbImage> images;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = options.images[i];
+        try {
+            Placed placed = files[i].place(medium.width, medium.height, options.fit);
+            if (!files[i].damage().empty())
+                std::fprintf(stderr, "zelprint: %s: damaged (%s), printing what could be read\n", path.c_str(),
+                             files[i].damage().c_str());
+            if (!placed.note.empty())
+                std::fprintf(stderr, "zelprint: %s: %s to %ux%u\n", path.c_str(), placed.note.c_str(), medium.width,
+                             medium.height);
+            images.push_back(std::move(placed.image));
+        } catch (const ImageError& e) {
+            throw Failure(path + ": " + e.what());
+        } catch (const FitError& e) {
             throw Failure(path + ": " + e.what());
         }
     }
@@ -74,7 +102,7 @@ int print(const Options& options) {
     int filter[9];
     if (!options.sharpen.empty() && !sharpenPreset(options.sharpen, filter))
         checkReadable(options.sharpen, "sharpening filter (or preset: soft, normal, strong)");
-    std::vector<RgbImage> images = loadImages(options.images);
+    std::vector<ImageFile> files = openImages(options);
 
     PrinterSession session;
     const ListedPrinter& printer = session.select(options.printer);
@@ -84,24 +112,14 @@ int print(const Options& options) {
         throw Failure(code != 0 ? failedCall("printer " + printer.serial + " did not report its media", code)
                                 : "printer " + printer.serial + " did not report its media");
     }
-    const double aspect = static_cast<double>(images.front().width) / images.front().height;
+    const double aspect = static_cast<double>(files.front().width()) / files.front().height();
     const Medium* medium = nullptr;
     try {
-        medium = &chooseMedium(media, options.media, images.size(), aspect);
+        medium = &chooseMedium(media, options.media, files.size(), aspect);
     } catch (const MediaError& e) {
         throw Failure(e.what());
     }
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        try {
-            Placed placed = fitToMedium(images[i], medium->width, medium->height, options.fit);
-            if (!placed.note.empty())
-                std::fprintf(stderr, "zelprint: %s: %s to %ux%u\n", options.images[i].c_str(), placed.note.c_str(),
-                             medium->width, medium->height);
-            images[i] = std::move(placed.image);
-        } catch (const FitError& e) {
-            throw Failure(options.images[i] + ": " + e.what());
-        }
-    }
+    const std::vector<RgbImage> images = placeImages(options, files, *medium);
     const unsigned short pageId = printSheet(options, *medium, images, stderr);
     std::fprintf(stderr, "zelprint: sheet %u sent to printer %s on medium %s\n", pageId, printer.serial.c_str(),
                  describeMedium(*medium).c_str());

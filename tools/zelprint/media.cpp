@@ -54,6 +54,50 @@ const Medium& checked(const Medium& m, std::size_t images) {
     return m;
 }
 
+// The printer prints 300 dots an inch: the 6-inch-wide paper is 1844 dots
+// across with its bleed.
+constexpr double kDotsPerInch = 300;
+// Printed sizes carry a bleed beyond the size on the pack (1844 dots is
+// 6.15 inches for "6", 2492 is 8.3 for "8"), and centimetre packs round
+// (15x20 for 6x8): a side may be up to 8% longer or 5% shorter, which takes
+// neither 5x7 for 6x8 nor 6x8 for 6x9.
+constexpr double kLongest = 1.08, kShortest = 0.95;
+
+bool sameSides(double a, double b, unsigned dotsA, unsigned dotsB) {
+    const auto near = [](double inches, unsigned dots) {
+        const double ratio = dots / kDotsPerInch / inches;
+        return ratio >= kShortest && ratio <= kLongest;
+    };
+    return (near(a, dotsA) && near(b, dotsB)) || (near(a, dotsB) && near(b, dotsA));
+}
+
+// Whether the pack's size names the medium: the size of one image, or of
+// the whole sheet of a panel medium (two 4x6 panels on a 6x8 sheet).
+bool hasNominalSize(const Medium& m, const MediaChoice& choice, double perUnit) {
+    const double a = choice.width * perUnit, b = choice.height * perUnit;
+    return sameSides(a, b, m.width, m.height) || (m.panels() > 1 && sameSides(a, b, m.width, m.height * m.panels()));
+}
+
+std::string nominalName(const MediaChoice& choice) {
+    return std::to_string(choice.width) + "x" + std::to_string(choice.height) +
+           (choice.unit == MediaChoice::Unit::Inch ? "in" : choice.unit == MediaChoice::Unit::Centimetre ? "cm" : "");
+}
+
+// Of the media matching, the one for `images` images, else the first (which
+// then says how many it takes).
+template <typename Matches>
+const Medium* matching(const std::vector<Medium>& media, std::size_t images, Matches matches) {
+    const Medium* first = nullptr;
+    for (const Medium& m : media) {
+        if (!matches(m)) continue;
+        if (m.panels() == images) return &m;
+        if (!first) first = &m;
+    }
+    return first;
+}
+
+char upper(std::uint8_t c) { return static_cast<char>(std::toupper(c)); }
+
 // How far the shapes differ, turning allowed: 1 for the same shape.
 double shapeMismatch(const Medium& m, double aspect) {
     const double a = std::max(aspect, 1 / aspect);
@@ -68,22 +112,34 @@ const Medium& chooseMedium(const std::vector<Medium>& media, const MediaChoice& 
     const std::string offered = " (the printer has: " + describeMedia(media) + ")";
     switch (choice.by) {
     case MediaChoice::By::Code: {
-        const auto it = std::find_if(media.begin(), media.end(), [&](const Medium& m) { return m.code == choice.code; });
+        // The code as given, else in the other case ("a" for "A").
+        auto it = std::find_if(media.begin(), media.end(), [&](const Medium& m) { return m.code == choice.code; });
+        if (it == media.end())
+            it = std::find_if(media.begin(), media.end(),
+                              [&](const Medium& m) { return upper(m.code) == upper(choice.code); });
         if (it == media.end())
             throw MediaError("medium " + mediumCode(Medium{choice.code, 0, 0, 0}) + " is not available" + offered);
         return checked(*it, images);
     }
     case MediaChoice::By::Size: {
-        const Medium* sameSize = nullptr;
-        for (const Medium& m : media) {
-            if (m.width != choice.width || m.height != choice.height) continue;
-            if (m.panels() == images) return m;
-            if (!sameSize) sameSize = &m;
-        }
-        if (!sameSize)
+        const Medium* found = matching(media, images, [&](const Medium& m) {
+            return m.width == choice.width && m.height == choice.height;
+        });
+        if (!found)
             throw MediaError("no medium of " + std::to_string(choice.width) + "x" + std::to_string(choice.height) +
                              offered);
-        return checked(*sameSize, images);
+        return checked(*found, images);
+    }
+    case MediaChoice::By::Nominal: {
+        // Inches unless said otherwise; "10x15" fits no inch size and is read
+        // as centimetres.
+        const Medium* found = nullptr;
+        if (choice.unit != MediaChoice::Unit::Centimetre)
+            found = matching(media, images, [&](const Medium& m) { return hasNominalSize(m, choice, 1.0); });
+        if (!found && choice.unit != MediaChoice::Unit::Inch)
+            found = matching(media, images, [&](const Medium& m) { return hasNominalSize(m, choice, 1 / 2.54); });
+        if (!found) throw MediaError("no " + nominalName(choice) + " medium" + offered);
+        return checked(*found, images);
     }
     case MediaChoice::By::Default:
         break;
