@@ -174,6 +174,7 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
         pipeline.sheet.reset();
         converter->preparePage(format.width, format.printLength);
         pipeline.stream.setPageTotal(std::uint64_t{format.width} * 3 * format.printLength);
+        pipeline.stream.recordTo(printerTable().mutex(session.selectedPrinter), number);
         return true;
     }();
     if (ok) return succeed(result);
@@ -226,7 +227,10 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
 
 int endPage(PrinterSession& session, std::uint16_t* result) {
     session.print.copies = 1;
-    if (session.imagePipeline) session.imagePipeline->sheet.reset();
+    if (session.imagePipeline) {
+        session.imagePipeline->sheet.reset();
+        session.imagePipeline->stream.reset();  // a page left incomplete stays recorded
+    }
     unlockSelectedPrinter(session);
     return succeed(result);
 }
