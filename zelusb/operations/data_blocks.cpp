@@ -21,29 +21,30 @@ using Clock = std::chrono::steady_clock;
 } // namespace
 
 DataBlocks readDataBlocks(PrinterExchange& x, std::uint8_t* out, std::uint32_t size, bool verify) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::int64_t{kDeadlineLimits} * ioTimeoutMs());
+    const int blockLimitMs = ioTimeoutMs();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::int64_t{kDeadlineLimits} * blockLimitMs);
     std::array<std::uint8_t, ResponseReader::kBlockMax> scrap{};
     DataBlocks blocks;
     while (blocks.received < size) {
-        // Rounded up, so that a block read that runs out of time ends at the
-        // deadline, not a fraction of a millisecond before it.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             blocks.end = DataBlocks::End::PastDeadline;
             return blocks;
         }
+        // The last block read before the deadline waits only until it.
+        const bool lastChance = left < blockLimitMs;
         std::uint8_t* to = out ? out + blocks.received : scrap.data();
         const std::size_t room = out ? size - blocks.received : scrap.size();
         std::uint32_t copied = 0;
         bool ok = false;
         {
             std::lock_guard<platform::RecursiveLock> hold(x.libraryLock());
-            ok = x.reader().readDataBlock(to, room, &copied, verify, &x.code(), static_cast<int>(left));
+            ok = x.reader().readDataBlock(to, room, &copied, verify, &x.code(),
+                                          lastChance ? static_cast<int>(left) : blockLimitMs);
         }
         if (ok && x.code() != ZELUSB_OK) blocks.mismatch = true;
         if (!ok || copied == 0) {
-            // A read cut short by the deadline is the deadline's doing.
-            blocks.end = Clock::now() >= deadline ? DataBlocks::End::PastDeadline : DataBlocks::End::Failed;
+            blocks.end = lastChance ? DataBlocks::End::PastDeadline : DataBlocks::End::Failed;
             return blocks;
         }
         blocks.received += copied;
