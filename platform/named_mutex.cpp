@@ -105,6 +105,7 @@ bool rangeLock(int fd, off_t byte, short type, bool wait) {
 struct NamedMutex::Shared {
     std::atomic<std::uint32_t> ready;
     pthread_mutex_t mutex;
+    std::atomic<std::uint64_t> note;  // zero in a new object
 };
 
 std::string NamedMutex::objectName(std::string_view name) {
@@ -213,19 +214,30 @@ bool NamedMutex::unlock() {
     return pthread_mutex_unlock(&shared_->mutex) == 0;
 }
 
+bool NamedMutex::outermostHold() const {
+    return owner_.load(std::memory_order_relaxed) == static_cast<pid_t>(currentThreadId()) &&
+           holds_.load(std::memory_order_relaxed) == 1;
+}
+
+std::uint64_t NamedMutex::note() const { return shared_->note.load(std::memory_order_acquire); }
+
+void NamedMutex::setNote(std::uint64_t value) { shared_->note.store(value, std::memory_order_release); }
+
 NamedMutex::~NamedMutex() {
     // Unmapping a mutex that this thread still holds would leave it locked for
     // every other process until this thread ends, and then never repaired: the
     // kernel could not reach it any more. Release it first.
     while (unlock()) {
     }
-    munmap(shared_, sizeof(Shared));
     // Leave under the creation lock: when no other user holds the user lock
-    // any more, this was the last user, and the object goes.
+    // any more, this was the last user, and the object goes, unless it keeps
+    // a note for the next one.
     if (rangeLock(fd_, kCreationByte, F_WRLCK, true)) {
+        const bool noteLeft = note() != 0;
         rangeLock(fd_, kUserByte, F_UNLCK, false);
-        if (rangeLock(fd_, kUserByte, F_WRLCK, false)) shm_unlink(objectName_.c_str());
+        if (!noteLeft && rangeLock(fd_, kUserByte, F_WRLCK, false)) shm_unlink(objectName_.c_str());
     }
+    munmap(shared_, sizeof(Shared));
     close(fd_);  // releases every lock this descriptor holds
 }
 

@@ -12,7 +12,7 @@
 // every user who may use the printer can share the lock and nobody else can
 // take it. The object lives as long as somebody uses it: the last NamedMutex
 // of any process to close it removes it (a process that dies counts as having
-// closed it).
+// closed it), unless it keeps a note for the next user (see note()).
 #pragma once
 
 #include <pthread.h>
@@ -51,6 +51,17 @@ public:
 
     // Releases one hold of the calling thread. false when it holds none.
     bool unlock();
+
+    // True when the calling thread holds the mutex once only: it just took
+    // it, with no outer hold of its own still open.
+    bool outermostHold() const;
+
+    // A word kept with the mutex for whoever takes it next (0: nothing
+    // left). It outlives the process that wrote it, also one that died, and
+    // an object whose note is not 0 stays when its last user leaves, so the
+    // note reaches the next user of the name.
+    std::uint64_t note() const;
+    void setNote(std::uint64_t value);
 
     // Releases whatever the calling thread still holds, then unmaps. The
     // shared object stays while other users (in this or other processes)

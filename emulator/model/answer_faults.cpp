@@ -66,7 +66,8 @@ bool faultApplies(FaultKind kind, std::uint16_t id) {
     case FaultKind::JobState: return id == wire::kGetPrintIdStatus;
     case FaultKind::DropBlocks:
     case FaultKind::ShortBlock:
-    case FaultKind::BlockCount: return sendsDataBlocks(id);
+    case FaultKind::BlockCount:
+    case FaultKind::Trickle: return sendsDataBlocks(id);
     default: return true;
     }
 }
@@ -100,6 +101,7 @@ std::vector<Reply> applyFaults(std::uint16_t commandId, std::vector<Bytes> messa
                                const std::vector<AnswerFault>& due) {
     bool drop = false;
     std::uint32_t delayMs = 0;
+    std::uint32_t blockGapMs = 0;
     for (const AnswerFault& f : due) {
         if (messages.empty()) break;
         Bytes& answer = messages.front();
@@ -107,6 +109,7 @@ std::vector<Reply> applyFaults(std::uint16_t commandId, std::vector<Bytes> messa
         case FaultKind::ErrorAnswer: break;
         case FaultKind::Drop: drop = true; break;
         case FaultKind::Delay: delayMs = static_cast<std::uint32_t>(f.value); break;
+        case FaultKind::Trickle: blockGapMs = static_cast<std::uint32_t>(f.value); break;
         case FaultKind::BadLength: {
             const long long size = static_cast<long long>(answer.size()) + f.value;
             answer.resize(static_cast<std::size_t>(std::max(1LL, size)), 0);
@@ -122,7 +125,7 @@ std::vector<Reply> applyFaults(std::uint16_t commandId, std::vector<Bytes> messa
     }
     std::vector<Reply> replies;
     if (drop) return replies;
-    for (Bytes& m : messages) replies.push_back({std::move(m), 0});
+    for (Bytes& m : messages) replies.push_back({std::move(m), blockGapMs});
     if (!replies.empty()) replies.front().delayMs = delayMs;
     return replies;
 }

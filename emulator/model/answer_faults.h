@@ -24,6 +24,7 @@ enum class FaultKind : std::uint8_t {
     DropBlocks,   // the data blocks after a size answer are not sent from block `block` on
     ShortBlock,   // data block `block` is sent as its first `value` bytes (0 or 1)
     BlockCount,   // data block `block` carries `value` in its count byte
+    Trickle,      // each data block is sent `value` milliseconds after the one before it
 };
 
 struct AnswerFault {

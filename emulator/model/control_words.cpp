@@ -166,8 +166,13 @@ std::string fault(PrinterModel& model, int printer, const Words& w, unsigned ski
         f.kind = verb == "count" ? FaultKind::CountField : FaultKind::JobState;
         f.value = static_cast<int>(number(w[2], 0, 0xFFFF));
         text = (verb == "count" ? "count fields read " : "job states read ") + w[2];
+    } else if (verb == "blocks" && w.size() >= 3 && w[2] == "trickle") {
+        arity(w, 4, 4);
+        f.kind = FaultKind::Trickle;
+        f.value = static_cast<int>(msArg(w[3]));
+        text = "size answers: data blocks " + w[3] + " ms apart";
     } else if (verb == "blocks") {
-        if (w.size() < 4) bad("expected: blocks N drop|short|count BLOCK [VALUE]");
+        if (w.size() < 4) bad("expected: blocks N drop|short|count BLOCK [VALUE] | blocks N trickle MS");
         f.block = static_cast<unsigned>(number(w[3], 1, 0xFFFF));
         if (w[2] == "drop") {
             arity(w, 4, 4);
@@ -181,7 +186,7 @@ std::string fault(PrinterModel& model, int printer, const Words& w, unsigned ski
             f.kind = FaultKind::BlockCount;
             f.value = byteArg(w[4]);
         } else {
-            bad("expected: blocks N drop|short|count BLOCK [VALUE]");
+            bad("expected: blocks N drop|short|count BLOCK [VALUE] | blocks N trickle MS");
         }
         text = "size answers: data block " + w[3] +
                (w[2] == "drop" ? " and the later ones dropped" : w[2] == "short" ? " cut short" : " count byte " + w[4]);

@@ -67,6 +67,8 @@ used up by them; "faults clear" forgets them)
                             default 1); the blocks after it follow
   blocks N count BLOCK VALUE
                             data block BLOCK carries VALUE in its count byte (byte 1)
+  blocks N trickle MS       each data block after a size answer comes MS milliseconds
+                            after the one before it (a printer that trickles its data)
   after K FAULT...          any fault above that lets K commands (of any kind)
                             pass first: "after 1 errorclass 1 0x31" leaves the
                             next command alone and refuses the one after it

@@ -58,6 +58,7 @@ void addFaults(std::string& out, const AnswerFaults& faults) {
         case FaultKind::DropBlocks: add(out, " drop blocks from %u", f.block); break;
         case FaultKind::ShortBlock: add(out, " block %u cut to %d bytes", f.block, f.value); break;
         case FaultKind::BlockCount: add(out, " block %u count byte %d", f.block, f.value); break;
+        case FaultKind::Trickle: add(out, " blocks %d ms apart", f.value); break;
         }
         add(out, " x%u", f.count);
         if (f.skip) add(out, " after %u commands", f.skip);

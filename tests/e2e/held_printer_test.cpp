@@ -2,6 +2,8 @@
 // does for a whole page: the listing does not wait for it beyond its bound,
 // lists the printer in its place with its serial number pending and sends it
 // nothing; once the lock is free, the next listing reads the serial number.
+// A printer that does not answer its serial query is treated the same way:
+// listed pending, sent nothing more in that listing.
 #include <chrono>
 #include <string>
 
@@ -97,6 +99,28 @@ TEST_F(HeldPrinter, OpenAndListingsDoNotWaitForIt) {
     EXPECT_EQ(listup(list), 2);
     EXPECT_EQ(sim->transfers(0, true).size(), 3u);  // the status query only
     close();
+}
+
+TEST_F(HeldPrinter, APrinterThatLeavesItsSerialQueryUnansweredIsListedPendingAndLeftAlone) {
+    setenv("ZELUSB_IO_TIMEOUT_MS", "300", 1);
+    start(2);
+    ASSERT_EQ(sim->ctl(0, {"drop", "1"}), 0);  // as a printer that takes commands as page data
+
+    unsigned short code = 0xFFFF;
+    ASSERT_EQ(open(&code), 1);
+    unsigned char serials[1024];
+    sim->settledTraffic();
+    // The unanswered serial query only: no clock after it.
+    EXPECT_EQ(sim->transfers(0, true), (std::vector<std::vector<std::uint8_t>>{{0x06, 0x00, 0x00, 0x00}}));
+
+    // Listed in its place, pending, and usable; the next listing reads it.
+    EXPECT_EQ(select(0, &code), 0);
+    EXPECT_EQ(statusCode(), 0);
+    EXPECT_EQ(listupSN(serials), 2);
+    EXPECT_EQ(serialAt(serials, 0), sim->serial(0));
+    EXPECT_EQ(serialAt(serials, 1), sim->serial(1));
+    close();
+    unsetenv("ZELUSB_IO_TIMEOUT_MS");
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 // "ready", then obeys one command per line:
 //   startpage -> "startpage RETURNED CODE MS": zelusb_startpage's return
 //                value, result code and the milliseconds the call took
+//   write N   -> "write RETURNED CODE LENGTH": zelusb_write of the page's
+//                next N bytes (byte i of a page is i mod 251), its return
+//                value, result code and the length it reports taken
 //   endpage   -> "endpage RETURNED CODE"
 //   close     -> "closed", after zelusb_close; the program ends
 // When the set-up fails it says "failed CODE" and ends with status 1.
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "zelusb.h"
 
@@ -35,14 +39,25 @@ int main(int argc, char** argv) {
     }
     std::cout << "ready" << std::endl;
     std::string command;
+    std::size_t written = 0;  // bytes of the open page so far
     while (std::cin >> command) {
         if (command == "startpage") {
+            written = 0;
             unsigned short id = 0;
             const auto start = std::chrono::steady_clock::now();
             const int returned = zelusb_startpage(0, &id, &code);
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                                   start);
             std::cout << "startpage " << returned << ' ' << code << ' ' << ms.count() << std::endl;
+        } else if (command == "write") {
+            std::size_t size = 0;
+            std::cin >> size;
+            std::vector<unsigned char> bytes(size);
+            for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((written + i) % 251);
+            auto taken = static_cast<unsigned int>(size);
+            const int returned = zelusb_write(bytes.data(), &taken, &code);
+            written += size;
+            std::cout << "write " << returned << ' ' << code << ' ' << taken << std::endl;
         } else if (command == "endpage") {
             const int returned = zelusb_endpage(&code);
             std::cout << "endpage " << returned << ' ' << code << std::endl;

@@ -87,9 +87,12 @@ TEST_F(NamedLock, TheOwnerTakesItTwiceAndReleasesItTwice) {
     auto mine = NamedMutex::open(name);
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(mine->lock(500), WaitResult::Acquired);
+    EXPECT_TRUE(mine->outermostHold());
     ASSERT_EQ(mine->lock(500), WaitResult::Acquired);
+    EXPECT_FALSE(mine->outermostHold());
     OtherProcess other(name);
     EXPECT_TRUE(mine->unlock());
+    EXPECT_TRUE(mine->outermostHold());
     EXPECT_TRUE(other.ask("lock 200", "timedout"));  // still held once
     EXPECT_TRUE(mine->unlock());
     EXPECT_FALSE(mine->unlock());  // nothing left to release
@@ -119,6 +122,18 @@ TEST_F(NamedLock, IsSharedWithThePrinterGroupOnly) {
 bool objectExists(const std::string& name) {
     struct stat st {};
     return stat(("/dev/shm" + NamedMutex::objectName(name)).c_str(), &st) == 0;
+}
+
+// The note of an unfinished page outlives the process that wrote it, also
+// when nobody else had the lock open.
+TEST_F(NamedLock, ANoteOutlivesItsWriterUntilItIsCleared) {
+    NamedMutex::open(name)->setNote(0x8000000100001234ull);
+    auto next = NamedMutex::open(name);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->note(), 0x8000000100001234ull);
+    next->setNote(0);
+    next.reset();
+    EXPECT_FALSE(objectExists(name));  // it went with its last user
 }
 
 TEST_F(NamedLock, TheLastUserToCloseItRemovesIt) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -93,8 +94,19 @@ std::string ChildProcess::readAll(int timeoutMs) {
 }
 
 void ChildProcess::send(const std::string& text) {
+    // A child that ended closed its input: the write fails, and must not end
+    // the test with SIGPIPE. The signal is held back for this write and taken
+    // away when it came.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
     const ssize_t n = write(toChild_, text.data(), text.size());
-    (void)n;
+    if (n < 0 && errno == EPIPE) {
+        const timespec none{};
+        sigtimedwait(&pipeSignal, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ChildProcess::kill() {

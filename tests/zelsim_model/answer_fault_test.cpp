@@ -40,6 +40,17 @@ TEST_F(AnswerFaultTest, DelayAppliesToTheNextAnswers) {
     EXPECT_EQ(transfer(kGetStatus).at(0).delayMs, 0u);
 }
 
+TEST_F(AnswerFaultTest, TrickleSpacesTheDataBlocksOfTheNextSizeAnswers) {
+    model.addFault(0, fault(FaultKind::Delay, 1, 700));
+    model.addFault(0, fault(FaultKind::Trickle, 1, 40));
+    EXPECT_EQ(transfer(kGetStatus).at(0).delayMs, 700u);  // no data blocks: the trickle waits
+    const auto curve = transfer({0x05, 0x40, 0x02, 0x00, 0x01, 0x01});
+    ASSERT_EQ(curve.size(), 8u);
+    EXPECT_EQ(curve[0].delayMs, 0u);
+    for (std::size_t i = 1; i < curve.size(); ++i) EXPECT_EQ(curve[i].delayMs, 40u) << i;
+    EXPECT_EQ(transfer({0x05, 0x40, 0x02, 0x00, 0x01, 0x01}).at(1).delayMs, 0u);
+}
+
 TEST_F(AnswerFaultTest, DroppedAnswerStillCarriesOutTheCommand) {
     model.addFault(0, fault(FaultKind::Drop, 1));
     EXPECT_TRUE(transfer(kSetParameter17To5).empty());

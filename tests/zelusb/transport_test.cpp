@@ -116,14 +116,14 @@ TEST(Transport, ALateAnswerIsDiscardedBeforeTheNextCommand) {
     EXPECT_EQ(code, 0);
 }
 
-TEST(Transport, DiscardingTakesWhatIsThereAndNeverWaits) {
+TEST(Transport, DiscardingTakesEverythingWaiting) {
     FakeLink link;
-    EXPECT_EQ(zel::discardPending(link.hostEnd()), 0);
+    EXPECT_EQ(zel::discardPending(link.hostEnd(), 1000), 0);
     link.answer({1, 2, 3});
     link.answer({4});
-    EXPECT_EQ(zel::discardPending(link.hostEnd()), 2);
-    EXPECT_EQ(zel::discardPending(link.hostEnd()), 0);
-    EXPECT_EQ(zel::discardPending(-1), 0);
+    EXPECT_EQ(zel::discardPending(link.hostEnd(), 1000), 2);
+    EXPECT_EQ(zel::discardPending(link.hostEnd(), 1000), 0);
+    EXPECT_EQ(zel::discardPending(-1, 1000), 0);
 }
 
 TEST(Transport, ADirectReadOfNothingWaitsNoLongerThanTheLimit) {

@@ -1,9 +1,9 @@
 #include "zelusb/operations/tone_curves.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "zelusb.h"
+#include "zelusb/operations/data_blocks.h"
 #include "zelusb/operations/printer_exchange.h"
 
 namespace zel {
@@ -40,22 +40,9 @@ bool getToneCurve(PrinterSession& session, std::uint16_t curve, std::uint16_t se
         return x.finish(false, result);
     // The caller's buffer holds one curve: a larger announcement is cut to it.
     const std::uint32_t size = std::min<std::uint32_t>(announced, kToneCurveSize);
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::uint32_t received = 0;
-    bool ok = true, mismatch = false;
-    while (received < size) {
-        std::uint32_t copied = 0;
-        {
-            std::lock_guard<platform::RecursiveLock> hold(x.libraryLock());
-            ok = x.reader().readDataBlock(out + received, size - received, &copied, true, &x.code());
-        }
-        mismatch = mismatch || (ok && x.code() != ZELUSB_OK);
-        // A block without data would let a printer keep this loop going for ever.
-        if (ok && copied == 0) ok = false, x.code() = ZELUSB_E_USB;
-        if (!ok) break;
-        received += copied;
-    }
-    if (ok && mismatch) x.code() = ZELUSB_E_USB;
+    const DataBlocks blocks = readDataBlocks(x, static_cast<std::uint8_t*>(buffer), size, true);
+    const bool ok = blocks.end == DataBlocks::End::Complete;
+    if (!ok || blocks.mismatch) x.code() = ZELUSB_E_USB;
     return x.finish(ok, result);
 }
 

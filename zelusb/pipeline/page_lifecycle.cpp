@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zelusb.h"
+#include "zelusb/operations/data_blocks.h"
 #include "zelusb/operations/media_selection.h"
 #include "zelusb/operations/print_job_list.h"
 #include "zelusb/operations/printer_exchange.h"
@@ -74,21 +75,18 @@ bool fetchDump(PrinterExchange& x) {
     return true;
 }
 
-// Step of the page open that fetches the pre-print data. Only the write can
-// fail the page; the data is read and not used, so it is not kept.
+// Step of the page open that fetches the pre-print data. The data is read
+// and not used, so it is not kept, and a printer that stops sending it does
+// not fail the page; one still sending it at the read's deadline does (2600):
+// its blocks would be taken as the answer to the Print Command.
 bool fetchPrePrintData(PrinterExchange& x) {
     if (!x.send(packets::getPrePrintData())) return false;
     std::uint16_t code = 0;
     std::uint16_t size = 0;
     if (!x.reader().readDataSize(&size, &code)) return true;
-    std::lock_guard<platform::RecursiveLock> hold(x.libraryLock());
-    std::array<std::uint8_t, ResponseReader::kBlockMax> block{};
-    for (std::uint32_t got = 0; got < size;) {
-        std::uint32_t copied = 0;
-        if (!x.reader().readDataBlock(block.data(), block.size(), &copied, false, &code) || copied == 0) break;
-        got += copied;
-    }
-    return true;
+    if (readDataBlocks(x, nullptr, size, false).end != DataBlocks::End::PastDeadline) return true;
+    x.code() = ZELUSB_E_USB;
+    return false;
 }
 
 // The Print Command of a page: the session's print settings, the chosen
@@ -174,6 +172,7 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
         pipeline.sheet.reset();
         converter->preparePage(format.width, format.printLength);
         pipeline.stream.setPageTotal(std::uint64_t{format.width} * 3 * format.printLength);
+        pipeline.stream.recordTo(printerTable().mutex(session.selectedPrinter), number);
         return true;
     }();
     if (ok) return succeed(result);
@@ -223,7 +222,10 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
 
 int endPage(PrinterSession& session, std::uint16_t* result) {
     session.print.copies = 1;
-    if (session.imagePipeline) session.imagePipeline->sheet.reset();
+    if (session.imagePipeline) {
+        session.imagePipeline->sheet.reset();
+        session.imagePipeline->stream.reset();  // a page left incomplete stays recorded
+    }
     unlockSelectedPrinter(session);
     return succeed(result);
 }

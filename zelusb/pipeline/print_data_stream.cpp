@@ -12,6 +12,13 @@ namespace zel {
 void PrintDataStream::reset() {
     queued_ = 0;
     session_.packet.freeCount = session_.packet.capacity;
+    recordLock_.reset();
+}
+
+void PrintDataStream::recordTo(std::shared_ptr<platform::NamedMutex> lock, std::uint8_t printId) {
+    recordLock_ = std::move(lock);
+    phase_ = {static_cast<std::uint32_t>(pageTotal_), printId};
+    if (recordLock_) recordDataPhase(*recordLock_, phase_);
 }
 
 // One direct write. What the printer did not take goes to the front of the
@@ -24,6 +31,11 @@ bool PrintDataStream::writeOut(const std::uint8_t* data, std::uint32_t size, int
     std::uint16_t code = 0;
     const bool ok = writer.writeDirect(data, size, &written, &code, timeoutMs);
     written = std::min(written, size);
+    if (recordLock_) {
+        phase_.bytesLeft -= std::min(written, phase_.bytesLeft);
+        recordDataPhase(*recordLock_, phase_);
+        if (phase_.bytesLeft == 0) recordLock_.reset();
+    }
     std::memmove(packet.data.get(), data + written, size - written);
     packet.freeCount = packet.capacity - (size - written);
     return ok && written == size;

@@ -7,10 +7,18 @@
 //
 // A failed write leaves the bytes the printer did not take at the front of
 // the packet buffer and reports 2600.
+//
+// From the page's Print Command on, every write also updates the page's data
+// phase recorded with the printer's lock (data_phase_record.h), so that
+// whoever takes the printer after the page was cut off can end it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "platform/named_mutex.h"
+#include "zelusb/session/data_phase_record.h"
 
 #include "zelusb/pipeline/page_sink.h"
 
@@ -22,10 +30,14 @@ class PrintDataStream final : public PageSink {
 public:
     explicit PrintDataStream(PrinterSession& session) : session_(session) {}
 
-    // Empties the packet buffer and forgets the bytes queued.
+    // Empties the packet buffer and forgets the bytes queued and the record
+    // (the record itself stays as it is).
     void reset();
     // The page's byte total (width x 3 x print length).
     void setPageTotal(std::uint64_t total) { pageTotal_ = total; }
+    // Records the page's data phase with the printer's lock: job printId, the
+    // page's byte total still to come.
+    void recordTo(std::shared_ptr<platform::NamedMutex> lock, std::uint8_t printId);
 
     ResultCode send(const std::uint8_t* data, std::size_t bytes) override;
 
@@ -39,6 +51,8 @@ private:
     PrinterSession& session_;
     std::uint64_t pageTotal_ = 0;
     std::uint64_t queued_ = 0;
+    std::shared_ptr<platform::NamedMutex> recordLock_;  // while the page's data phase is recorded
+    OpenDataPhase phase_;
 };
 
 } // namespace zel

@@ -11,7 +11,7 @@ bool CommandWriter::sendPacket(const std::uint8_t* packet, std::uint32_t length,
     // Every command is answered on the read pipe: an answer still waiting
     // there belongs to an earlier command whose reader gave up, and would be
     // taken as the answer to this one.
-    if (link_) discardPending(link_->readPipe());
+    if (link_) discardPending(link_->readPipe(), ioTimeoutMs());
     const bool ok = writeDirect(packet, length, written, result);
     if (!ok && written) *written = 0;
     return ok;

@@ -32,8 +32,13 @@ bool ResponseReader::readAnswer(std::uint8_t* buffer, std::uint32_t* count, std:
 }
 
 bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result) {
+    return readDirect(buffer, count, result, ioTimeoutMs());
+}
+
+bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result,
+                                int timeoutMs) {
     std::size_t got = 0;
-    const IoOutcome outcome = readOnce(pipe(), buffer, kBlockMax, got, ioTimeoutMs());
+    const IoOutcome outcome = readOnce(pipe(), buffer, kBlockMax, got, timeoutMs);
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
     if (count) *count = static_cast<std::uint32_t>(got);
     setResult(result, outcome == IoOutcome::Ok ? ZELUSB_OK : ZELUSB_E_USB);
@@ -130,10 +135,15 @@ bool ResponseReader::readDataSize(std::uint16_t* size, std::uint16_t* result) {
 
 bool ResponseReader::readDataBlock(std::uint8_t* out, std::size_t room, std::uint32_t* copied, bool verify,
                                    std::uint16_t* result) {
+    return readDataBlock(out, room, copied, verify, result, ioTimeoutMs());
+}
+
+bool ResponseReader::readDataBlock(std::uint8_t* out, std::size_t room, std::uint32_t* copied, bool verify,
+                                   std::uint16_t* result, int timeoutMs) {
     if (copied) *copied = 0;
     std::uint8_t block[kBlockMax];
     std::uint32_t count = 0;
-    if (!readDirect(block, &count, result)) {
+    if (!readDirect(block, &count, result, timeoutMs)) {
         setResult(result, ZELUSB_E_USB);
         return false;
     }

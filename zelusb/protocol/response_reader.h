@@ -29,6 +29,8 @@ public:
     // read of 0 bytes succeeds. The caller holds the library lock, which
     // keeps opens, closes and listings out while the printer answers.
     bool readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result);
+    // The same within timeoutMs.
+    bool readDirect(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result, int timeoutMs);
 
     bool readAck(std::uint16_t* result);
     bool readStatus(std::uint16_t* result);
@@ -48,6 +50,10 @@ public:
     // flag 1, when byte 1 differs from the data count.
     bool readDataBlock(std::uint8_t* out, std::size_t room, std::uint32_t* copied, bool verify,
                        std::uint16_t* result);
+    // The same within timeoutMs (callers that read many blocks give them one
+    // deadline).
+    bool readDataBlock(std::uint8_t* out, std::size_t room, std::uint32_t* copied, bool verify,
+                       std::uint16_t* result, int timeoutMs);
 
 private:
     struct Answer {

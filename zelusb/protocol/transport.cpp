@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -93,17 +94,26 @@ IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size
     return waitFor(fd, POLLOUT, deadline);
 }
 
-int discardPending(int fd) {
+int discardPending(int fd, int timeoutMs) {
     if (fd < 0) return 0;
-    // Bounded, so that a printer that keeps sending cannot hold a command up.
-    constexpr int kMostTransfers = 64;
+    // A printer answering a burst of commands sends its answers back to back;
+    // a pause this long means the burst is over.
+    constexpr auto kBurstPause = std::chrono::milliseconds(50);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::uint8_t scrap[1024];
     int discarded = 0;
-    while (discarded < kMostTransfers) {
+    for (;;) {
         const ssize_t n = read(fd, scrap, sizeof scrap);  // the pipe is non-blocking
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // nothing left (EAGAIN), end of file, or the device is gone
-        ++discarded;
+        if (n > 0) {
+            ++discarded;
+            if (Clock::now() >= deadline) break;
+            continue;
+        }
+        // End of file, the device gone, or nothing left; after stale answers,
+        // wait for the pause that ends their burst.
+        if (n == 0 || errno != EAGAIN || discarded == 0) break;
+        if (waitFor(fd, POLLIN, std::min(deadline, Clock::now() + kBurstPause)) != IoOutcome::Ok) break;
     }
     return discarded;
 }

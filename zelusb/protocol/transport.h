@@ -32,11 +32,15 @@ bool makeNonBlocking(int fd);
 // written, also on failure.
 IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written, int timeoutMs);
 
-// Throws away what the printer sent that nobody waits for: reads without
-// waiting until nothing is left (one system call when nothing is there). A
-// late answer to an earlier command that timed out would otherwise be taken
-// as the answer to the next one. Returns the number of transfers discarded.
-int discardPending(int fd);
+// Throws away what the printer sent that nobody waits for, so that the next
+// answer read is the answer to the next command: a late answer to an earlier
+// command that timed out, or the thousands of error answers of a printer that
+// took a sheet of page data as commands. Reads until nothing is left; when
+// something was there, the printer may still be sending, so it also takes
+// what follows within a short pause. One system call when nothing is there;
+// never longer than timeoutMs, however long the printer keeps sending.
+// Returns the number of transfers discarded.
+int discardPending(int fd, int timeoutMs);
 
 // One read of at most `capacity` bytes within timeoutMs. Ok also for a read
 // of 0 bytes (a zero-length transfer).

@@ -7,6 +7,7 @@
 #include "zelusb.h"
 #include "zelusb/result_code.h"
 #include "zelusb/protocol/model_table.h"
+#include "zelusb/session/cut_off_page.h"
 #include "zelusb/session/link_opening.h"
 #include "zelusb/session/printer_identity.h"
 #include "zelusb/session/printer_session.h"
@@ -35,43 +36,54 @@ void openMutex(std::size_t device, const char* path) {
 constexpr std::uint32_t kEnumerationWaitMs = 1000;
 
 // True when the calling thread now holds the lock (a lock whose holder died
-// is handed over, and counts as held here).
-bool takeTurn(platform::NamedMutex& lock) {
+// is handed over, and counts as held here). The first to take it after a
+// page was cut off ends that page's data phase before anything is asked.
+bool takeTurn(platform::NamedMutex& lock, const LinkRef& link) {
     const platform::WaitResult wait = lock.lock(kEnumerationWaitMs);
-    return wait == platform::WaitResult::Acquired || wait == platform::WaitResult::Abandoned;
+    if (wait != platform::WaitResult::Acquired && wait != platform::WaitResult::Abandoned) return false;
+    if (lock.outermostHold()) endCutOffPage(lock, link);
+    return true;
+}
+
+void markPending(std::size_t index) {
+    PrinterTable& table = printerTable();
+    table.setSerial(index, SerialNumber{});
+    table.setSerialPending(index, true);
 }
 
 // The serial number and clock exchange with a printer whose lock the caller
-// holds. True when the serial number was read.
-bool exchangeIdentity(const LinkRef& link, std::size_t index) {
-    PrinterTable& table = printerTable();
+// holds. A printer that does not answer its serial query (one that takes
+// commands as page data, say) is sent nothing more in this listing, and its
+// serial number stays pending.
+void exchangeIdentity(const LinkRef& link, std::size_t index) {
     const auto serial = querySerialNumber(link);
-    if (serial) {
-        table.setSerial(index, *serial);
-        table.setSerialPending(index, false);
+    if (!serial) {
+        markPending(index);
+        return;
     }
+    PrinterTable& table = printerTable();
+    table.setSerial(index, *serial);
+    table.setSerialPending(index, false);
     setPrinterClock(link);
-    return serial.has_value();
 }
 
 // A newly opened recognised printer: its link, then, with its lock, its
-// serial number and clock. True when it can be listed: the serial number was
-// read, or the lock was held elsewhere (the printer is listed with its
-// serial number pending).
+// serial number and clock. True when its link opened: it is listed, with its
+// serial number pending when the lock was held elsewhere or the serial
+// query went unanswered.
 bool identify(const UsbBinding& usb, int device, const std::shared_ptr<platform::NamedMutex>& lock) {
     PrinterTable& table = printerTable();
     const auto index = static_cast<std::size_t>(device);
     LinkRef link = openLink(usb, device, kRecognisedModelCode);
     if (!link || !link->usable()) return false;
     table.setLink(index, link);
-    if (!lock || !takeTurn(*lock)) {
-        table.setSerial(index, SerialNumber{});
-        table.setSerialPending(index, true);
+    if (!lock || !takeTurn(*lock, link)) {
+        markPending(index);
         return true;
     }
-    const bool identified = exchangeIdentity(link, index);
+    exchangeIdentity(link, index);
     lock->unlock();
-    return identified;
+    return true;
 }
 
 // A listed printer whose serial number is pending: one more try, when its
@@ -80,7 +92,7 @@ void completeIdentity(std::size_t index) {
     PrinterTable& table = printerTable();
     const std::shared_ptr<platform::NamedMutex> lock = table.mutex(index);
     const LinkRef link = table.link(index);
-    if (!lock || !link || !takeTurn(*lock)) return;
+    if (!lock || !link || !takeTurn(*lock, link)) return;
     exchangeIdentity(link, index);
     lock->unlock();
 }

@@ -32,7 +32,13 @@ bool isRecognisedPrinterPath(const char* path);
 // is read), and its operations wait for the lock as usual (1500 while it
 // stays held). Every later enumeration tries the exchange again (one more
 // bounded wait) until it succeeds. So a listing or an open never hangs on a
-// busy printer, and the list keeps every attached printer in its place.
+// busy printer, and the list keeps every attached printer in its place. A
+// printer that leaves its serial query unanswered is listed the same way,
+// and sent nothing more (no clock) in that listing.
+//
+// Whoever takes a printer's lock first after a page was cut off mid-stream
+// ends that page's data phase first (cut_off_page.h), so the exchange that
+// follows reaches a printer that takes commands again.
 short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]);
 
 // Selection by device index (255: re-check the current one). Returns the

@@ -2,6 +2,7 @@
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
+#include "zelusb/session/cut_off_page.h"
 #include "zelusb/session/printer_session.h"
 
 namespace zel {
@@ -25,7 +26,11 @@ bool lockSelectedPrinter(PrinterSession& session, std::uint16_t* result) {
         setResult(result, ZELUSB_E_UNDEFINED);
         return false;
     }
-    switch (lock->lock(kWaitMs)) {
+    const platform::WaitResult wait = lock->lock(kWaitMs);
+    if (wait == platform::WaitResult::Acquired || wait == platform::WaitResult::Abandoned) {
+        if (lock->outermostHold()) endCutOffPage(*lock, session.link.get());
+    }
+    switch (wait) {
     case platform::WaitResult::Acquired:
         try {
             session.heldPrinterLocks.push_back(lock);
@@ -36,7 +41,8 @@ bool lockSelectedPrinter(PrinterSession& session, std::uint16_t* result) {
         setResult(result, ZELUSB_OK);
         return true;
     case platform::WaitResult::Abandoned:
-        // Its holder died: the lock is repaired, but counts as not taken.
+        // Its holder died: the lock is repaired, and the page it may have
+        // left open ended, but it counts as not taken.
         lock->unlock();
         setResult(result, ZELUSB_E_PRINTER_IN_USE);
         return false;

@@ -1,7 +1,8 @@
 // The printer lock every printer operation takes: the selected printer's
 // named lock, shared with other threads and processes, waited for at most
 // 500 ms. It is recursive for its owning thread; each take is matched by one
-// release.
+// release. Whoever takes it first after a page was cut off mid-stream ends
+// that page's data phase (cut_off_page.h).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,20 @@
+// Ending the data phase of a page that was cut off mid-stream (see
+// data_phase_record.h), by whoever takes the printer next.
+#pragma once
+
+#include "platform/named_mutex.h"
+#include "zelusb/protocol/printer_link.h"
+
+namespace zel {
+
+// Called with the printer's lock just taken (its outermost hold: no page of
+// this thread is open on it). When the lock records an open data phase, no
+// page is in progress any more: sends the printer the bytes it still waits
+// for as white filler, keeping the record up to date, then cancels the job
+// they belong to, so that the printer takes commands again and does not
+// print the cut-off sheet (a printer that has finished the sheet already
+// acknowledges the cancel without effect). A filler write that fails (the
+// printer unplugged again) leaves the rest recorded for the next taker.
+void endCutOffPage(platform::NamedMutex& lock, const LinkRef& link);
+
+} // namespace zel
