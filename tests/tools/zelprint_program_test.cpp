@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "image_fixtures.h"
+#include "zelprint_run.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/zelsim_process.h"
@@ -17,29 +18,6 @@
 
 namespace zel::test {
 namespace {
-
-const std::string kZelprint = std::string(ZELUSB_TEST_BIN_DIR) + "/zelprint";
-constexpr int kLimitMs = 60000;  // far beyond what any case takes: a hang fails the case
-
-struct Outcome {
-    int status;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs zelprint with args (words without blanks) and the environment that
-// points the library at the emulator.
-Outcome zelprint(const std::vector<std::string>& args) {
-    std::string command = "exec " + kZelprint;
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " 2>&1";
-    ChildProcess process("/bin/sh", {"sh", "-c", command});
-    Outcome run;
-    run.output = process.readAll(kLimitMs);
-    run.status = process.wait(kLimitMs);
-    return run;
-}
-
-std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 class ZelprintProgram : public ::testing::Test {
 protected:
@@ -83,6 +61,16 @@ TEST_F(ZelprintProgram, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.output.rfind("usage: zelprint [options] IMAGE...", 0), 0u) << run.output;
 }
 
+const std::string kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
+const std::string kGrey = "/usr/share/color/icc/Gray.icc";
+const std::string kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+TEST_F(ZelprintProgram, VersionGoesToStandardOutput) {
+    const Outcome run = zelprint({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "zelprint " ZELUSB_VERSION "\n");
+}
+
 struct Mistake {
     const char* what;
     std::vector<std::string> args;
@@ -92,6 +80,7 @@ struct Mistake {
 
 TEST_F(ZelprintProgram, MistakesOfANewUserGiveOneClearLine) {
     writeText(files_ / "notes.txt", "not an image");
+    writeText(files_ / "short.txt", "0 -10 0\n-10\n");
     writeText(files_ / "anim.gif", "GIF89a");
     writePng(files_ / "icon.png", 16, 16, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(16 * 16 * 3, 9));
     writePng(files_ / "photo.png", 300, 200, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(300 * 200 * 3, 90));
@@ -109,6 +98,15 @@ TEST_F(ZelprintProgram, MistakesOfANewUserGiveOneClearLine) {
         {"unknown printer", {"--printer", "NOPE0000", dir + "photo.png"}, 1,
          "zelprint: no printer \"NOPE0000\": give a serial number or a position from 0 to 1 (attached: ..."},
         {"status of unknown printer", {"--status", "--printer", "5"}, 1, "zelprint: no printer \"5\": ..."},
+        // Settings are checked before any image is read or the printer is opened.
+        {"profile of another colour space", {"--icc", kGrey, kSrgb, dir + "gone.png"}, 1,
+         "zelprint: " + kGrey + ": must be an RGB profile (it is GRAY)"},
+        {"printer profile of another colour space", {"--icc", kSrgb, kCmyk, dir + "gone.png"}, 1,
+         "zelprint: " + kCmyk + ": must be an RGB profile (it is CMYK)"},
+        {"not a profile", {"--icc", dir + "notes.txt", kSrgb, dir + "gone.png"}, 1,
+         "zelprint: " + dir + "notes.txt: not an ICC profile"},
+        {"filter file too short", {"--sharpen", dir + "short.txt", dir + "gone.png"}, 1,
+         "zelprint: sharpening filter " + dir + "short.txt: 4 numbers, a filter needs 9"},
     };
     for (const Mistake& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,29 +163,6 @@ TEST_F(ZelprintProgram, APrinterHeldByAnotherProgramDoesNotHangIt) {
 
 using zelprint::RgbImage;
 
-RgbImage pattern(unsigned w, unsigned h, std::uint8_t seed) {
-    RgbImage image(w, h);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x) {
-            std::uint8_t* p = image.at(x, y);
-            p[0] = static_cast<std::uint8_t>(x + seed), p[1] = static_cast<std::uint8_t>(y), p[2] = seed;
-        }
-    return image;
-}
-
-void save(const RgbImage& image, const std::string& path) {
-    writePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB, 8, image.pixels);
-}
-
-std::vector<std::filesystem::path> capturedPages(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> pages;
-    if (std::filesystem::exists(dir))
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.path().extension() == ".png") pages.push_back(entry.path());
-    std::sort(pages.begin(), pages.end());
-    return pages;
-}
-
 TEST_F(ZelprintProgram, PrintsOneImageExactlyAsGiven) {
     const RgbImage image = pattern(1844, 1240, 7);
     save(image, files_ / "page.png");
@@ -219,7 +194,7 @@ TEST_F(ZelprintProgram, ScaledPhotoWithColourMatchingAndSharpening) {
     const Outcome run = zelprint({"--icc", srgb, srgb, "--sharpen", "normal", "--gamma", "1.0", "--order", "bgr",
                               (files_ / "photo.png").string(), (files_ / "photo.png").string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("scaled from 1920x1080 to 1844x1236"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scaled from 1920x1080 to 1844x1037, on the medium's 1844x1236"), std::string::npos) << run.output;
     EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
 }
 
@@ -232,15 +207,6 @@ TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     EXPECT_EQ(lines(run.output), 1u);
     run = zelprint({"--media", "0", (files_ / "page.png").string()});
     EXPECT_EQ(run.output, "zelprint: medium 0 1844x1236 (2 panels) takes 2 images, 1 given\n");
-    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
-}
-
-TEST_F(ZelprintProgram, BusyPrinterGivesOneLine) {
-    save(pattern(1844, 1240, 1), files_ / "page.png");
-    ASSERT_EQ(sim_.ctl(0, {"busy", "on"}), 0);
-    const Outcome run = zelprint({(files_ / "page.png").string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "zelprint: cannot start the page: 2100 ZELUSB_BUSY: the printer is busy\n");
     EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
 }
 

@@ -110,7 +110,7 @@ Placed fitToMedium(const RgbImage& source, unsigned width, unsigned height, Fit 
     const RgbImage scaled = resample(upright, w, h);
     Placed placed{RgbImage(width, height), std::string(turn ? "turned, " : "") +
                                                (fit == Fit::Cover ? "scaled and cropped" : "scaled") + " from " +
-                                               size(source.width, source.height)};
+                                               size(source.width, source.height) + " to " + size(w, h)};
     // Centre the scaled image: margins stay white (contain), overhang is cut (cover).
     const long offX = (static_cast<long>(width) - w) / 2;
     const long offY = (static_cast<long>(height) - h) / 2;
