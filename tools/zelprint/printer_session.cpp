@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/common/printer_listing.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"
 
@@ -12,13 +13,6 @@ namespace {
 constexpr unsigned short kTagFirmware = 3;  // three firmware records
 constexpr unsigned kFirmwareRecord = 38;
 constexpr const char* kSerialNotRead = "(unread)";
-
-std::string textOf(const unsigned char* bytes, std::size_t size) {
-    std::string s(reinterpret_cast<const char*>(bytes), size);
-    s.resize(s.find('\0') == std::string::npos ? s.size() : s.find('\0'));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 } // namespace
 
@@ -32,23 +26,8 @@ PrinterSession::PrinterSession() {
         zelusb_close();
         throw Failure(failedCall("cannot open the printers", code));
     }
-    // One listing: zelusb_open found the printers, zelusb_listupPrinter
-    // gives their device indexes; the serial numbers it read are asked of
-    // the library one by one (zelusb_selectPrinterSN with no serial sends
-    // nothing). zelusb_listupPrinterSN would list them all a second time, and
-    // wait a second time for a printer another program holds.
-    unsigned char list[ZELUSB_LIST_SIZE];
-    const short count = zelusb_listupPrinter(list);
-    for (short k = 0; k < count; ++k) {
-        // A printer that another program holds (while it prints) is listed
-        // before its serial number could be read: zero bytes.
-        const unsigned char* serial = nullptr;
-        if (zelusb_selectPrinter(list[k], &code) == list[k]) serial = zelusb_selectPrinterSN(nullptr, &code);
-        const std::string text = serial ? textOf(serial, ZELUSB_SERIAL_SIZE) : std::string();
-        printers_.push_back({list[k], text.empty() || text.find_first_not_of('\xFF') == std::string::npos
-                                          ? kSerialNotRead
-                                          : text});
-    }
+    for (const zeltools::ListedDevice& printer : zeltools::listPrintersOnce())
+        printers_.push_back({printer.index, printer.serial.empty() ? kSerialNotRead : printer.serial});
 }
 
 PrinterSession::~PrinterSession() { zelusb_close(); }
@@ -93,7 +72,7 @@ std::string PrinterSession::firmware() const {
         const unsigned char* r = records + 1 + k * kFirmwareRecord;
         char version[8];
         std::snprintf(version, sizeof version, "%02X.%02X", r[34], r[35]);
-        const std::string name = textOf(r, 8);
+        const std::string name = zeltools::fieldText(r, 8);
         result += (result.empty() ? "" : ", ") + (name.empty() ? "?" : name) + " " + version;
     }
     return result;
