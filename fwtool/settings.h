@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/ini_file.h"
@@ -27,6 +28,13 @@ struct Settings {
     int mainTimeOut = 120, dspTimeOut = 120, tableTimeOut = 120;
 };
 
+// The settings an INI file gives; a key it lacks gives its default.
 Settings readSettings(const zel::platform::IniFile& ini);
+
+// The settings of the file at `path`. A file that cannot be read (missing,
+// a directory, no permission, larger than 1 MiB) gives nothing and its
+// reason in `reason`: unlike a missing key, it is not a file of defaults,
+// since an upgrade of every printer must not run on settings nobody gave.
+std::optional<Settings> loadSettings(const std::string& path, std::string& reason);
 
 } // namespace fwtool

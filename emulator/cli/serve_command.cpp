@@ -19,7 +19,7 @@ const std::vector<OptionSpec<ServeOptions>>& serveOptionSpecs() {
              if (v.empty()) throw UsageError("--dir needs a directory");
              o.dir = v;
          }},
-        {"--printers", "N", "number of printers, 1 to 127 (1 to 1000 with --echo; default 1)",
+        {"--printers", "N", "number of printers, 1 to 128 (1 to 1000 with --echo; default 1)",
          [](ServeOptions& o, const std::string& v) { o.printers = parseNumber("--printers", v, 1, 1000); }},
         {"--log", "FILE", "write every transfer to FILE (format below)",
          [](ServeOptions& o, const std::string& v) {

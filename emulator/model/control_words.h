@@ -24,13 +24,16 @@ Inspect
   universal                 the canned answers of the universal command
   help                      this text
 
-Conditions (shown in the header of every answer)
+Conditions (shown in the header of every answer; a printer error or a busy
+state, "!" or "1".."7", also stops the job that prints: the copies printed
+stay, the copy under way prints again from its start once the state is left,
+and no waiting job starts meanwhile)
   status BYTE               status byte (answer byte 7): 0 ready, 0x21 "!" busy,
                             0x31..0x37 "1".."7" busy states, 0x61..0x6F "a".."o"
                             passing states, 0x11 printer error (see error)
   error CATEGORY DETAIL     printer error: status byte 0x11 with category and
                             detail in answer bytes 2 and 3; added to the error log
-  ready                     status byte 0, no error
+  ready                     status byte 0, no error: a stopped job goes on
   mode BYTE                 mode byte (answer byte 6); 1 is stand-by
   standby | wakeup          mode byte 1 | 0
   busy on|off               both print-job records report an active job; a

@@ -87,6 +87,17 @@ std::uint8_t EmulatedPrinter::statusByte() const {
     return state_.rewriting ? wire::kStatusRewriting : state_.statusByte;
 }
 
+bool EmulatedPrinter::canPrint() const {
+    const std::uint8_t status = statusByte();
+    return status != wire::kStatusPrinterError && status != wire::kStatusBusy && !(status >= 0x31 && status <= 0x37);
+}
+
+void EmulatedPrinter::followStatus(SteadyTime now) {
+    if (canPrint() != state_.jobs.stopped()) return;
+    if (state_.jobs.stopped()) state_.jobs.resume(now, printTime());
+    else state_.jobs.stop();
+}
+
 AnswerHeader EmulatedPrinter::header() const {
     return {state_.mode, statusByte(), state_.category, state_.detail};
 }
@@ -107,7 +118,21 @@ std::chrono::milliseconds EmulatedPrinter::printTime() const {
 }
 
 void EmulatedPrinter::advance(SteadyTime now) {
-    for (const PrintJob& job : state_.jobs.advance(now, printTime())) {
+    // The end of a rewrite lets a stopped job go on from that moment.
+    if (state_.rewriting && now >= state_.rewriteUntil) {
+        advanceJobs(state_.rewriteUntil);
+        state_.rewriting = false;
+        activateFirmware();
+        followStatus(state_.rewriteUntil);
+    }
+    advanceJobs(now);
+    if (state_.diagnosis.running && now >= state_.diagnosis.until) state_.diagnosis.running = false;
+    const std::chrono::milliseconds dataTimeout(state_.settings.dataTimeoutMs);
+    if (data_ && dataTimeout.count() > 0 && now - lastData_ >= dataTimeout) abortDataPhase(now);
+}
+
+void EmulatedPrinter::advanceJobs(SteadyTime to) {
+    for (const PrintJob& job : state_.jobs.advance(to, printTime())) {
         auto& c = state_.counters;
         c[0] += job.copies;
         c[1] += job.copies;
@@ -120,13 +145,6 @@ void EmulatedPrinter::advance(SteadyTime now) {
         e[4] += job.copies;
         e[5] += std::uint32_t(job.length) * job.copies;
     }
-    if (state_.rewriting && now >= state_.rewriteUntil) {
-        state_.rewriting = false;
-        activateFirmware();
-    }
-    if (state_.diagnosis.running && now >= state_.diagnosis.until) state_.diagnosis.running = false;
-    const std::chrono::milliseconds dataTimeout(state_.settings.dataTimeoutMs);
-    if (data_ && dataTimeout.count() > 0 && now - lastData_ >= dataTimeout) abortDataPhase(now);
 }
 
 PrinterState EmulatedPrinter::snapshot(SteadyTime now) {
@@ -136,10 +154,16 @@ PrinterState EmulatedPrinter::snapshot(SteadyTime now) {
     return copy;
 }
 
-void EmulatedPrinter::raiseError(std::uint8_t category, std::uint8_t detail) {
-    state_.statusByte = wire::kStatusPrinterError;
+void EmulatedPrinter::setStatus(std::uint8_t status, std::uint8_t category, std::uint8_t detail, SteadyTime now) {
+    advance(now);
+    state_.statusByte = status;
     state_.category = category;
     state_.detail = detail;
+    followStatus(now);
+}
+
+void EmulatedPrinter::raiseError(std::uint8_t category, std::uint8_t detail, SteadyTime now) {
+    setStatus(wire::kStatusPrinterError, category, detail, now);
     logError(category, detail);
 }
 
@@ -205,6 +229,7 @@ void EmulatedPrinter::finishUpdate(const CaptureRecord& record, const Bytes& kep
     if (program && record.resetFlag != 0) {
         state_.rewriting = true;
         state_.rewriteUntil = now + std::chrono::milliseconds(state_.settings.rewriteTimeMs);
+        followStatus(now);
         // A zero rewrite time still shows the new records at once.
         advance(now);
     }

@@ -39,9 +39,14 @@ public:
     // The state itself, for the model's control operations.
     PrinterState& state() { return state_; }
 
-    // Records a printer error: status byte 0x11 with category and detail,
-    // and a new entry at the top of the error log.
-    void raiseError(std::uint8_t category, std::uint8_t detail);
+    // The printer's conditions as a control command sets them: status byte,
+    // and category and detail (shown while the status byte is 0x11). A state
+    // in which the printer takes no "Print Command" also stops the job it
+    // prints; the job goes on when the printer leaves that state.
+    void setStatus(std::uint8_t status, std::uint8_t category, std::uint8_t detail, SteadyTime now);
+    // A printer error: status 0x11 with category and detail, and a new entry
+    // at the top of the error log.
+    void raiseError(std::uint8_t category, std::uint8_t detail, SteadyTime now);
     // A new entry at the top of the error log, without a printer error.
     void logError(std::uint8_t category, std::uint8_t detail);
     // A job without page data (see PrinterModel::addJob).
@@ -64,6 +69,12 @@ private:
 
     AnswerHeader header() const;
     std::uint8_t statusByte() const;
+    // False in an error or busy state: no page is accepted, none prints.
+    bool canPrint() const;
+    // Stops or resumes printing as the status byte now asks.
+    void followStatus(SteadyTime now);
+    // Moves printing on to `to` and counts the jobs that finished.
+    void advanceJobs(SteadyTime to);
     Messages ack() const;
     Messages answer(const Bytes& payload) const;
     Messages refuse(std::uint8_t errorClass) const;

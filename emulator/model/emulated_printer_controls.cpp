@@ -9,21 +9,13 @@
 
 namespace zelsim {
 
-namespace {
-
-bool refusesPrinting(std::uint8_t status) {
-    return status == wire::kStatusPrinterError || status == wire::kStatusBusy || (status >= 0x31 && status <= 0x37);
-}
-
-} // namespace
-
 // Refused with the status byte as error class while the printer has an error
 // or a busy state, with "!" while both job records are taken, and as a
 // parameter error for print ID 0, zero copies, a print ID still active or a
 // size (width × print length) that no medium of the media list has.
 // Accepted: the job takes a record and width × length × 3 page bytes follow.
 EmulatedPrinter::Messages EmulatedPrinter::print(const CommandPacket& packet, SteadyTime now) {
-    if (refusesPrinting(statusByte())) return refuse(statusByte());
+    if (!canPrint()) return refuse(statusByte());
     if (state_.busy || state_.jobs.full()) return refuse(wire::kClassBusy);
     PrintJob job;
     job.printId = packet.u8(4);

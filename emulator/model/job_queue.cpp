@@ -86,7 +86,7 @@ void JobQueue::cancelAll() {
 
 std::vector<PrintJob> JobQueue::advance(SteadyTime now, std::chrono::milliseconds perCopy) {
     std::vector<PrintJob> finished;
-    while (PrintJob* job = printing()) {
+    while (PrintJob* job = stopped_ ? nullptr : printing()) {
         if (now < job->printEnd) {
             if (job->perCopy.count() > 0) {
                 const auto done = (now - job->printStart) / job->perCopy;
@@ -100,6 +100,20 @@ std::vector<PrintJob> JobQueue::advance(SteadyTime now, std::chrono::millisecond
         startNext(job->printEnd, perCopy);
     }
     return finished;
+}
+
+void JobQueue::resume(SteadyTime now, std::chrono::milliseconds perCopy) {
+    stopped_ = false;
+    PrintJob* job = printing();
+    if (!job) {
+        startNext(now, perCopy);
+        return;
+    }
+    // Placed as if the copies printed had taken the current print time, so
+    // that advance() counts on from them.
+    job->perCopy = perCopy;
+    job->printStart = now - perCopy * job->copiesDone;
+    job->printEnd = job->printStart + perCopy * job->copies;
 }
 
 Bytes JobQueue::record(int index, bool forceActive) const {
@@ -159,6 +173,7 @@ PrintJob* JobQueue::printing() {
 }
 
 void JobQueue::startNext(SteadyTime at, std::chrono::milliseconds perCopy) {
+    if (stopped_) return;
     for (PrintJob& job : jobs_) {
         if (job.phase != JobPhase::Waiting) continue;
         job.phase = JobPhase::Printing;

@@ -38,7 +38,18 @@ public:
     void cancelAll();
 
     // Moves printing on to `now`; returns the jobs that finished since.
+    // Nothing moves while the printer is stopped.
     std::vector<PrintJob> advance(SteadyTime now, std::chrono::milliseconds perCopy);
+
+    // The printer stops printing (an error or a busy state), after advance()
+    // brought the jobs to the moment it stopped: the printing job keeps the
+    // copies it printed, and no waiting job starts.
+    void stop() { stopped_ = true; }
+    // The printer goes on: the printing job prints the copy it was at again
+    // from its start, at the print time in force now; without one, the next
+    // waiting job starts.
+    void resume(SteadyTime now, std::chrono::milliseconds perCopy);
+    bool stopped() const { return stopped_; }
 
     // The 8 bytes of record 0 or 1: print ID, copies (2), copies printed (2),
     // two zero bytes, state byte (0 idle, 0x11 receiving or waiting, 0x12
@@ -62,6 +73,7 @@ private:
     std::deque<PrintJob> jobs_;
     std::array<std::optional<std::uint64_t>, 2> records_;
     std::uint64_t nextSequence_ = 1;
+    bool stopped_ = false;
 };
 
 } // namespace zelsim

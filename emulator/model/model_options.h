@@ -47,7 +47,7 @@ struct PrinterSettings {
 };
 
 struct ModelOptions {
-    int printers = 1;  // 1 to 127
+    int printers = 1;  // 1 to 128
     // Where pages and firmware are saved, in one subdirectory per printer
     // ("printer0", "printer1", ...). Empty: nothing is saved (received data is
     // still counted and checksummed).

@@ -28,7 +28,8 @@ std::array<std::uint8_t, wire::kSerialNoSize> serialNumber(const std::string& pr
 
 PrinterModel::PrinterModel(ModelOptions options, Clock clock)
     : options_(std::move(options)), clock_(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }) {
-    if (options_.printers < 1 || options_.printers > 127) throw std::invalid_argument("printers must be 1 to 127");
+    if (options_.printers < 1 || options_.printers > kMaxPrinters)
+        throw std::invalid_argument("printers must be 1 to " + std::to_string(kMaxPrinters));
     if (options_.serialPrefix.size() > 6) throw std::invalid_argument("serial prefix longer than 6 characters");
     int limit = 1;
     for (std::size_t i = options_.serialPrefix.size(); i < wire::kSerialNoSize; ++i) limit = std::min(limit * 10, 1000);
@@ -85,19 +86,17 @@ std::string PrinterModel::describe(int printer) const {
 }
 
 void PrinterModel::setStatusByte(int printer, std::uint8_t status) {
-    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) { p.state().statusByte = status; });
+    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime now) {
+        p.setStatus(status, p.state().category, p.state().detail, now);
+    });
 }
 
 void PrinterModel::setError(int printer, std::uint8_t category, std::uint8_t detail) {
-    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime) { p.raiseError(category, detail); });
+    withPrinter(printer, [&](EmulatedPrinter& p, SteadyTime now) { p.raiseError(category, detail, now); });
 }
 
 void PrinterModel::clearError(int printer) {
-    withPrinter(printer, [](EmulatedPrinter& p, SteadyTime) {
-        p.state().statusByte = wire::kStatusReady;
-        p.state().category = 0;
-        p.state().detail = 0;
-    });
+    withPrinter(printer, [](EmulatedPrinter& p, SteadyTime now) { p.setStatus(wire::kStatusReady, 0, 0, now); });
 }
 
 void PrinterModel::setMode(int printer, std::uint8_t mode) {
@@ -131,11 +130,9 @@ void PrinterModel::clearFaults(int printer) {
 }
 
 void PrinterModel::clearConditions(int printer) {
-    withPrinter(printer, [](EmulatedPrinter& p, SteadyTime) {
+    withPrinter(printer, [](EmulatedPrinter& p, SteadyTime now) {
+        p.setStatus(wire::kStatusReady, 0, 0, now);
         PrinterState& s = p.state();
-        s.statusByte = wire::kStatusReady;
-        s.category = 0;
-        s.detail = 0;
         s.mode = wire::kModeAwake;
         s.busy = false;
         s.faults.clear();

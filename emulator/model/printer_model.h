@@ -32,8 +32,11 @@ class PrinterModel : public TransferHandler {
 public:
     using Clock = std::function<SteadyTime()>;
 
+    // As many printers as the library's printer table holds.
+    static constexpr int kMaxPrinters = 128;
+
     // Throws std::invalid_argument when the options are unusable (printer
-    // count outside 1..127, serial prefix too long, bad block size).
+    // count outside 1..kMaxPrinters, serial prefix too long, bad block size).
     explicit PrinterModel(ModelOptions options, Clock clock = {});
     ~PrinterModel() override;
 

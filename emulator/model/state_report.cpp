@@ -73,8 +73,10 @@ void addJobs(std::string& out, const PrinterState& s) {
             add(out, "job record %d: empty%s\n", i + 1, s.busy ? " (shown busy)" : "");
             continue;
         }
-        add(out, "job record %d: print ID %u, %u x %u, copies %u/%u, %s%s\n", i + 1, job->printId, job->width,
-            job->length, job->copiesDone, job->copies, jobPhaseName(job->phase), s.busy ? " (shown busy)" : "");
+        const bool stopped = s.jobs.stopped() && job->phase == JobPhase::Printing;
+        add(out, "job record %d: print ID %u, %u x %u, copies %u/%u, %s%s%s\n", i + 1, job->printId, job->width,
+            job->length, job->copiesDone, job->copies, jobPhaseName(job->phase), stopped ? " (stopped)" : "",
+            s.busy ? " (shown busy)" : "");
     }
 }
 

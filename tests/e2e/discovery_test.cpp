@@ -59,6 +59,19 @@ TEST_F(Discovery, TwoPrintersAreListedWithTheirSerialNumbers) {
     close();
 }
 
+// As many printers as the library handles: each is listed, the last one too.
+TEST_F(Discovery, AllOf128PrintersAreListed) {
+    start(128);
+    unsigned short code = 0xFFFF;
+    ASSERT_EQ(open(&code), 1);
+    unsigned char list[128];
+    ASSERT_EQ(listup(list), 128);
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(list[i], i);
+    EXPECT_EQ(select(127, &code), 127);
+    EXPECT_EQ(statusCode(), 0);
+    close();
+}
+
 TEST_F(Discovery, EverySessionSelectsTheFirstPrinterAtItsFirstOpen) {
     start(2);
     ASSERT_EQ(makeThread(2), 1);

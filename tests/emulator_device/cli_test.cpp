@@ -47,6 +47,7 @@ TEST_F(ZelsimCli, UsageMistakesExitWithTwo) {
         {"zelsim", "frobnicate"},
         {"zelsim", "serve", "--printers", "0"},
         {"zelsim", "serve", "--printers", "3x"},
+        {"zelsim", "serve", "--printers", "129"},
         {"zelsim", "serve", "--bogus"},
         {"zelsim", "serve", "--dir"},
         {"zelsim", "ctl", "--dir", "/nonexistent"},

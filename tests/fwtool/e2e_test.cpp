@@ -78,25 +78,25 @@ Folded fold(const std::string& output) {
     return f;
 }
 
-// fwtool installed in <tmp>/bin, the libraries in the current directory
-// <tmp>/work, the printers served by zelsim.
+// fwtool installed in <tmp>/bin, the libraries in <tmp>/lib, <tmp>/work as
+// the current directory, the printers served by zelsim.
 class FwtoolE2e : public ::testing::Test {
 protected:
     void start(int printers) {
         sim = std::make_unique<zel::test::ZelsimProcess>(printers);
         sim->useForLibraries();
-        for (const auto& d : {bin, work}) fs::create_directories(d);
+        for (const auto& d : {bin, lib, work}) fs::create_directories(d);
         fs::copy_file(fs::path(ZELUSB_TEST_BIN_DIR) / "fwtool", bin / "fwtool");
-        for (const char* lib : {"libzelusb.so", "libusbport.so", "libcolorxform.so", "libimagefx.so"})
-            fs::copy_file(fs::path(ZELUSB_TEST_LIB_DIR) / lib, work / lib);
+        for (const char* name : {"libzelusb.so", "libusbport.so", "libcolorxform.so", "libimagefx.so"})
+            fs::copy_file(fs::path(ZELUSB_TEST_LIB_DIR) / name, lib / name);
     }
 
     void file(const std::string& name, const std::string& text) const { std::ofstream(work / name) << text; }
 
-    std::string run(const std::string& settings) {
+    std::string run(const std::string& settings, int status = 0) {
         zel::test::ChildProcess child("/usr/bin/env", {"env", "-C", work.string(), (bin / "fwtool").string(), settings});
         std::string output = child.readAll(60000);
-        EXPECT_EQ(child.wait(20000), 0);
+        EXPECT_EQ(child.wait(20000), status);
         return output;
     }
 
@@ -109,13 +109,18 @@ protected:
     }
 
     zel::test::TempDir dir;
-    fs::path bin = dir / "bin", work = dir / "work";
+    fs::path bin = dir / "bin", lib = dir / "lib", work = dir / "work";
     std::unique_ptr<zel::test::ZelsimProcess> sim;
 };
 
-TEST_F(FwtoolE2e, MissingSettingsFileDownloadsNothing) {
+// A settings file that is not there stops the tool before it talks to any
+// printer; an empty one asks for nothing to be downloaded.
+TEST_F(FwtoolE2e, MissingSettingsFileTouchesNoPrinterAndEmptyOneDownloadsNothing) {
     start(1);
-    EXPECT_EQ(run("missing.ini"), head() + listing("None", "None") + detected(1, false) + heading(0) +
+    EXPECT_EQ(run("missing.ini", 1), "");  // its message goes to standard error
+    EXPECT_TRUE(sim->traffic().empty());
+    file("empty.ini", "");
+    EXPECT_EQ(run("empty.ini"), head() + listing("None", "None") + detected(1, false) + heading(0) +
                                       "No main downloadFile...\nNo table downloadFile...\nCompleted firmware upgrade.\n" +
                                       firmware(kUsb, kMain, kDsp, false) + "\n");
     EXPECT_EQ(captures(0), "no captures\n");

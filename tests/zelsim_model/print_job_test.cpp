@@ -142,6 +142,82 @@ TEST_F(PrintJobTest, BusyFlagShowsBothRecordsActiveAndRefusesPrinting) {
     EXPECT_EQ(send(model, printCommand(1)), std::vector<Bytes>{ok()});
 }
 
+// How a printer comes to stop and to go on again.
+struct Stop {
+    const char* name;
+    void (*stop)(PrinterModel&);
+    void (*resume)(PrinterModel&);
+};
+
+void PrintTo(const Stop& s, std::ostream* os) { *os << s.name; }
+
+class StoppedPrinting : public PrintJobTest, public ::testing::WithParamInterface<Stop> {
+protected:
+    void stop() { GetParam().stop(model); }
+    void resume() { GetParam().resume(model); }
+};
+
+// The copies printed before the stop stay printed, the copy under way is
+// printed again from its start once the printer goes on, and the job ends
+// with exactly its copies: none lost, none printed twice.
+TEST_P(StoppedPrinting, AJobStopsWithThePrinterAndGoesOnWhereItStopped) {
+    const std::uint32_t lifeBefore = model.state(0).counters[0];
+    printPage(5, 3);
+    clock.advance(milliseconds(1500));  // copy 1 printed, copy 2 half-way
+    stop();
+    clock.advance(milliseconds(10000));
+    EXPECT_EQ(record(0), (Bytes{5, 3, 0, 1, 0, 0, 0, 0x12}));
+    EXPECT_EQ(printIdStatus(5), (Bytes{5, 3, 0, 1, 0, 2, 0, 0x00, 0x01}));
+    EXPECT_EQ(model.state(0).counters[0], lifeBefore);
+    EXPECT_NE(model.describe(0).find("copies 1/3, printing (stopped)"), std::string::npos) << model.describe(0);
+
+    resume();
+    clock.advance(milliseconds(999));
+    EXPECT_EQ(printIdStatus(5), (Bytes{5, 3, 0, 1, 0, 2, 0, 0x00, 0x01}));
+    clock.advance(milliseconds(1));
+    EXPECT_EQ(printIdStatus(5), (Bytes{5, 3, 0, 2, 0, 1, 0, 0x00, 0x01}));
+    clock.advance(milliseconds(1000));
+    EXPECT_EQ(printIdStatus(5), (Bytes{5, 3, 0, 3, 0, 0, 0, 0x00, 0x02}));
+    EXPECT_EQ(record(0), (Bytes{5, 3, 0, 3, 0, 0, 0, 0x00}));
+    EXPECT_EQ(model.state(0).counters[0], lifeBefore + 3);
+}
+
+// A page that arrives while the printer is stopped waits; so does the job
+// behind a cancelled one.
+TEST_P(StoppedPrinting, NoJobStartsWhileThePrinterIsStopped) {
+    ASSERT_EQ(send(model, printCommand(1)), std::vector<Bytes>{ok()});
+    stop();
+    ASSERT_TRUE(send(model, kPage).empty());
+    clock.advance(milliseconds(5000));
+    EXPECT_EQ(model.state(0).jobs.record(0, false), (Bytes{1, 1, 0, 0, 0, 0, 0, 0x11}));
+    resume();
+    ASSERT_EQ(model.state(0).jobs.record(0, false), (Bytes{1, 1, 0, 0, 0, 0, 0, 0x12}));
+    const auto answer = send(model, printCommand(2));
+    ASSERT_EQ(answer.size(), 1u);
+    ASSERT_EQ(answer[0].at(0), 1);  // accepted, in whatever state resumed printing
+    ASSERT_TRUE(send(model, kPage).empty());
+    stop();
+    ASSERT_EQ(send(model, {0x02, 0x40, 0x01, 0x00, 0x01}).size(), 1u);  // cancel job 1
+    clock.advance(milliseconds(5000));
+    EXPECT_EQ(model.state(0).jobs.record(1, false), (Bytes{2, 1, 0, 0, 0, 0, 0, 0x11}));
+    resume();
+    clock.advance(milliseconds(1000));
+    EXPECT_EQ(model.state(0).jobs.printIdStatus(2), (Bytes{2, 1, 0, 1, 0, 0, 0, 0x00, 0x02}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, StoppedPrinting,
+    ::testing::Values(
+        Stop{"OutOfPaperUntilReady", [](PrinterModel& m) { m.setError(0, 6, 8); },
+             [](PrinterModel& m) { m.clearError(0); }},
+        Stop{"PrinterErrorUntilAllClear", [](PrinterModel& m) { m.setError(0, 1, 5); },
+             [](PrinterModel& m) { m.clearConditions(0); }},
+        Stop{"ErrorStatusByteUntilReady", [](PrinterModel& m) { m.setStatusByte(0, 0x11); },
+             [](PrinterModel& m) { m.setStatusByte(0, 0x00); }},
+        Stop{"BusyStateUntilPassingState", [](PrinterModel& m) { m.setStatusByte(0, 0x33); },
+             [](PrinterModel& m) { m.setStatusByte(0, 0x63); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Refusal {
     const char* name;
     std::uint8_t status;

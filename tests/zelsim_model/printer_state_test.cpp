@@ -161,12 +161,13 @@ TEST(PrinterModelOptions, UnusableOptionsAreRejected) {
         PrinterModel model(options);
     };
     EXPECT_THROW(make([](ModelOptions& o) { o.printers = 0; }), std::invalid_argument);
-    EXPECT_THROW(make([](ModelOptions& o) { o.printers = 128; }), std::invalid_argument);
+    EXPECT_THROW(make([](ModelOptions& o) { o.printers = 129; }), std::invalid_argument);
     EXPECT_THROW(make([](ModelOptions& o) { o.serialPrefix = "ABCDEFG"; }), std::invalid_argument);
     EXPECT_THROW(make([](ModelOptions& o) { o.serialPrefix = "ABCDEF"; o.printers = 100; }), std::invalid_argument);
     EXPECT_THROW(make([](ModelOptions& o) { o.printer.blockSize = 0; }), std::invalid_argument);
     EXPECT_THROW(make([](ModelOptions& o) { o.printer.blockSize = 511; }), std::invalid_argument);
     EXPECT_NO_THROW(make([](ModelOptions& o) { o.serialPrefix = "ABCDEF"; o.printers = 99; }));
+    EXPECT_NO_THROW(make([](ModelOptions& o) { o.printers = 128; }));  // as many as the library handles
 }
 
 } // namespace
