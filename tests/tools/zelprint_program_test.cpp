@@ -198,6 +198,18 @@ TEST_F(ZelprintProgram, ScaledPhotoWithColourMatchingAndSharpening) {
     EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
 }
 
+// --gamma goes the way of image tools: above 1 lightens the mid-tones.
+TEST_F(ZelprintProgram, GammaAboveOneLightens) {
+    save(RgbImage(1844, 1240, 128), files_ / "grey.png");
+    const Outcome run = zelprint({"--media", "A", "--gamma", "2.2", (files_ / "grey.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    const RgbImage sheet = zelprint::loadImage(pages[0]);
+    // (128/255)^(1/2.2) * 255 is 186; the library's curve may round a level or two either way.
+    EXPECT_NEAR(sheet.at(900, 600)[1], 186, 3);
+}
+
 TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     save(pattern(1844, 1240, 1), files_ / "page.png");
     Outcome run = zelprint({"--media", "Z", (files_ / "page.png").string()});
