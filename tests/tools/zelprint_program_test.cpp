@@ -150,6 +150,15 @@ TEST_F(ZelprintProgram, APrinterHeldByAnotherProgramDoesNotHangIt) {
                            "thread: its lock could not be taken within 500 ms\n");
     const Outcome other = zelprint({"--status", "--printer", sim_.serial(1)});
     EXPECT_EQ(other.status, 0) << other.output;
+    // Listed once, and not asked for its media and firmware, which would wait
+    // for its lock in vain.
+    const Outcome list = zelprint({"--list"});
+    EXPECT_EQ(list.status, 0) << list.output;
+    EXPECT_NE(list.output.find("0  serial (unread)\n   state     1500 ZELUSB_E_PRINTER_IN_USE: the printer is used "
+                               "by another program or thread: its lock could not be taken within 500 ms\n1  serial " +
+                               sim_.serial(1) + "\n"),
+              std::string::npos)
+        << list.output;
     holder.send("unlock\n");
     ASSERT_TRUE(holder.waitForLine("unlocked", 5000));
     const Outcome free = zelprint({"--status"});
@@ -186,6 +195,23 @@ TEST_F(ZelprintProgram, PrintsTwoPanelsFirstImageOnTop) {
     ASSERT_EQ(sheet.height, 2494u);
     EXPECT_TRUE(std::equal(top.pixels.begin(), top.pixels.end(), sheet.pixels.begin()));
     EXPECT_TRUE(std::equal(bottom.pixels.begin(), bottom.pixels.end(), sheet.at(0, 1236 + 22)));
+}
+
+// More images than one sheet takes go on further sheets, in order.
+TEST_F(ZelprintProgram, PrintsSheetAfterSheet) {
+    std::vector<std::string> args = {"--media", "A"};
+    for (std::uint8_t k = 0; k < 3; ++k) {
+        save(pattern(1844, 1240, static_cast<std::uint8_t>(40 * k)), files_ / ("page" + std::to_string(k) + ".png"));
+        args.push_back((files_ / ("page" + std::to_string(k) + ".png")).string());
+    }
+    const Outcome run = zelprint(args);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("sheet 3 of 3 sent"), std::string::npos) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 3u);
+    for (std::uint8_t k = 0; k < 3; ++k)
+        EXPECT_EQ(zelprint::loadImage(pages[k]).pixels, pattern(1844, 1240, static_cast<std::uint8_t>(40 * k)).pixels)
+            << "sheet " << k + 1;
 }
 
 TEST_F(ZelprintProgram, ScaledPhotoWithColourMatchingAndSharpening) {
