@@ -1,0 +1,172 @@
+#include "printer-app/job_pages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "printer-app/driver.h"
+#include "printer-app/sheet_delivery.h"
+#include "printer-app/vendor_options.h"
+#include "tools/zelprint/fitting.h"
+#include "tools/zelprint/image_file.h"
+
+namespace zelprintd {
+
+namespace {
+
+using zelprint::RgbImage;
+
+// A job's sheets in the making.
+struct JobSheets {
+    IppMedium medium;
+    SheetSettings settings;
+    zelprint::Fit fit = zelprint::Fit::Contain;
+    std::vector<RgbImage> panels;  // pages placed on the current sheet
+    RgbImage page;                 // the raster page being received
+    unsigned bitsPerPixel = 24;
+    bool blackIsZero = false;      // 8-bit black (device K) instead of sGray
+};
+
+JobSheets* sheetsOf(pappl_job_t* job) { return static_cast<JobSheets*>(papplJobGetData(job)); }
+
+// The medium the job asked for; the printer's first medium when it asked
+// for none of them (the page is then fitted to it).
+const IppMedium* chosenMedium(pappl_job_t* job, const pappl_pr_options_t& options) {
+    const auto& media = extensionOf(papplJobGetPrinter(job)).media;
+    if (media.empty()) return nullptr;
+    const IppMedium* m = findMedium(media, options.media.size_name, options.media.size_width, options.media.size_length);
+    if (!m) {
+        papplLogJob(job, PAPPL_LOGLEVEL_WARN, "Medium \"%s\" (%dx%d) is not loaded; printing on %s.",
+                    options.media.size_name, options.media.size_width, options.media.size_length,
+                    media.front().name.c_str());
+        m = &media.front();
+    }
+    return m;
+}
+
+std::unique_ptr<JobSheets> newSheets(pappl_job_t* job, const pappl_pr_options_t& options) {
+    const IppMedium* medium = chosenMedium(job, options);
+    if (!medium) {
+        papplJobSetMessage(job, "The printer reports no media.");
+        return nullptr;
+    }
+    auto sheets = std::make_unique<JobSheets>();
+    sheets->medium = *medium;
+    sheets->settings = sheetSettings(options, extensionOf(papplJobGetPrinter(job)).printerProfile);
+    sheets->fit = (options.print_scaling & PAPPL_SCALING_FILL) ? zelprint::Fit::Cover : zelprint::Fit::Contain;
+    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "Medium %s, %u copies, sharpening \"%s\", gamma %u.", medium->name.c_str(),
+                sheets->settings.copies, sheets->settings.sharpen.c_str(), sheets->settings.gammaX100);
+    return sheets;
+}
+
+bool printPanels(pappl_job_t* job, pappl_device_t* device, JobSheets& sheets) {
+    const zelprint::Medium& m = sheets.medium.medium;
+    while (sheets.panels.size() < m.panels()) sheets.panels.emplace_back(m.width, m.height);  // white
+    const bool ok = deliverSheet(job, device, m, sheets.panels, sheets.settings);
+    sheets.panels.clear();
+    if (ok) papplJobSetImpressionsCompleted(job, 1);
+    return ok;
+}
+
+// Places a page on the sheet, fitted to the medium; prints the sheet when it
+// is full.
+bool addPage(pappl_job_t* job, pappl_device_t* device, JobSheets& sheets, const RgbImage& page) {
+    const zelprint::Medium& m = sheets.medium.medium;
+    try {
+        zelprint::Placed placed = zelprint::fitToMedium(page, m.width, m.height, sheets.fit);
+        if (!placed.note.empty())
+            papplLogJob(job, PAPPL_LOGLEVEL_INFO, "Page %s to %ux%u.", placed.note.c_str(), m.width, m.height);
+        sheets.panels.push_back(std::move(placed.image));
+    } catch (const zelprint::FitError& e) {
+        papplJobSetMessage(job, "%s", e.what());
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page of %ux%u: %s", page.width, page.height, e.what());
+        return false;
+    }
+    return sheets.panels.size() < m.panels() || printPanels(job, device, sheets);
+}
+
+bool finishSheets(pappl_job_t* job, pappl_device_t* device, JobSheets& sheets) {
+    return sheets.panels.empty() || printPanels(job, device, sheets);
+}
+
+} // namespace
+
+bool startRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
+    std::unique_ptr<JobSheets> sheets = newSheets(job, *options);
+    if (!sheets) return false;
+    papplJobSetData(job, sheets.release());
+    return true;
+}
+
+bool startRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
+    JobSheets* sheets = sheetsOf(job);
+    if (!sheets) return false;
+    const auto& h = options->header;
+    if (h.cupsBitsPerColor != 8 || (h.cupsBitsPerPixel != 24 && h.cupsBitsPerPixel != 8) || h.cupsWidth == 0 ||
+        h.cupsHeight == 0) {
+        papplJobSetMessage(job, "Unsupported raster page: %u bits per pixel.", h.cupsBitsPerPixel);
+        return false;
+    }
+    if (static_cast<unsigned long long>(h.cupsWidth) * h.cupsHeight > zelprint::kMaxImagePixels) {
+        papplJobSetMessage(job, "Raster page of %ux%u is too large.", h.cupsWidth, h.cupsHeight);
+        return false;
+    }
+    sheets->bitsPerPixel = h.cupsBitsPerPixel;
+    sheets->blackIsZero = h.cupsColorSpace == CUPS_CSPACE_K;
+    sheets->page = RgbImage(h.cupsWidth, h.cupsHeight);
+    return true;
+}
+
+bool writeRasterLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned y, const unsigned char* line) {
+    JobSheets* sheets = sheetsOf(job);
+    if (!sheets || y >= sheets->page.height) return false;
+    std::uint8_t* row = sheets->page.at(0, y);
+    const unsigned width = sheets->page.width;
+    if (sheets->bitsPerPixel == 24) {
+        std::memcpy(row, line, static_cast<std::size_t>(width) * 3);
+    } else {
+        for (unsigned x = 0; x < width; ++x) {
+            const std::uint8_t v = sheets->blackIsZero ? static_cast<std::uint8_t>(255 - line[x]) : line[x];
+            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+        }
+    }
+    return true;
+}
+
+bool endRasterPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device, unsigned) {
+    JobSheets* sheets = sheetsOf(job);
+    if (!sheets) return false;
+    const bool ok = addPage(job, device, *sheets, sheets->page);
+    sheets->page = RgbImage();
+    return ok;
+}
+
+bool endRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
+    std::unique_ptr<JobSheets> sheets(sheetsOf(job));
+    papplJobSetData(job, nullptr);
+    return sheets && !papplJobIsCanceled(job) && finishSheets(job, device, *sheets);
+}
+
+bool printImageFile(pappl_job_t* job, pappl_device_t* device, void*) {
+    pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
+    if (!options) return false;
+    bool ok = false;
+    if (std::unique_ptr<JobSheets> sheets = newSheets(job, *options)) {
+        try {
+            const RgbImage image = zelprint::loadImage(papplJobGetFilename(job));
+            papplJobSetImpressions(job, 1);
+            ok = addPage(job, device, *sheets, image) && finishSheets(job, device, *sheets);
+        } catch (const zelprint::ImageError& e) {
+            papplJobSetMessage(job, "%s", e.what());
+            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot read the image: %s", e.what());
+        } catch (const std::bad_alloc&) {
+            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Out of memory.");
+        }
+    }
+    papplJobDeletePrintOptions(options);
+    return ok;
+}
+
+} // namespace zelprintd
