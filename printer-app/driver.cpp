@@ -6,6 +6,7 @@
 #include "printer-app/attached_printers.h"
 #include "printer-app/job_pages.h"
 #include "printer-app/library_thread.h"
+#include "printer-app/no_throw.h"
 #include "printer-app/printer_status.h"
 #include "printer-app/vendor_options.h"
 #include "zelusb.h"
@@ -100,8 +101,10 @@ const DriverExtension& extensionOf(pappl_printer_t* printer) {
     return *static_cast<const DriverExtension*>(data.extension);
 }
 
-bool fillDriverData(pappl_system_t* system, const char* driverName, const char* uri, const char*,
+bool fillDriverData(pappl_system_t* system, const char* driverName, const char* uri, const char* deviceId,
                     pappl_pr_driver_data_t* data, ipp_t** attrs, void* context) {
+    // Printers added with the driver "auto" keep that name in the state.
+    if (driverName && std::strcmp(driverName, "auto") == 0) driverName = autoAddDriver(nullptr, uri, deviceId, nullptr);
     const DriverEntry* entry = nullptr;
     for (const DriverEntry& e : driverEntries())
         if (driverName && e.name == driverName) entry = &e;
@@ -114,14 +117,14 @@ bool fillDriverData(pappl_system_t* system, const char* driverName, const char* 
     extension->printerProfile = static_cast<AppContext*>(context)->settings.printerProfile;
     data->extension = extension;
     data->delete_cb = deleteExtension;
-    data->identify_cb = identify;
+    data->identify_cb = noThrow<identify>;
     data->printfile_cb = refuseRawFile;
-    data->rstartjob_cb = startRasterJob;
-    data->rstartpage_cb = startRasterPage;
-    data->rwriteline_cb = writeRasterLine;
-    data->rendpage_cb = endRasterPage;
-    data->rendjob_cb = endRasterJob;
-    data->status_cb = updatePrinterStatus;
+    data->rstartjob_cb = noThrow<startRasterJob>;
+    data->rstartpage_cb = noThrow<startRasterPage>;
+    data->rwriteline_cb = noThrow<writeRasterLine>;
+    data->rendpage_cb = noThrow<endRasterPage>;
+    data->rendjob_cb = noThrow<endRasterJob>;
+    data->status_cb = noThrow<updatePrinterStatus>;
     data->format = kSheetFormat;
 
     std::snprintf(data->make_and_model, sizeof data->make_and_model, "%s", entry->description.c_str());
@@ -139,7 +142,7 @@ bool fillDriverData(pappl_system_t* system, const char* driverName, const char* 
     data->duplex = PAPPL_DUPLEX_NONE;
     data->sides_supported = PAPPL_SIDES_ONE_SIDED;
     data->sides_default = PAPPL_SIDES_ONE_SIDED;
-    data->orient_default = IPP_ORIENT_NONE;
+    data->orient_default = IPP_ORIENT_PORTRAIT;
     data->identify_supported = PAPPL_IDENTIFY_ACTIONS_FLASH;
     data->identify_default = PAPPL_IDENTIFY_ACTIONS_FLASH;
     data->num_resolution = 1;

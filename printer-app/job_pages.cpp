@@ -155,14 +155,17 @@ bool printImageFile(pappl_job_t* job, pappl_device_t* device, void*) {
     bool ok = false;
     if (std::unique_ptr<JobSheets> sheets = newSheets(job, *options)) {
         try {
-            const RgbImage image = zelprint::loadImage(papplJobGetFilename(job));
+            const char* file = papplJobGetFilename(job);
+            if (!file) throw zelprint::ImageError("the job has no document");
+            papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Reading %s (%s).", file, papplJobGetFormat(job));
+            const RgbImage image = zelprint::loadImage(file);
             papplJobSetImpressions(job, 1);
             ok = addPage(job, device, *sheets, image) && finishSheets(job, device, *sheets);
         } catch (const zelprint::ImageError& e) {
             papplJobSetMessage(job, "%s", e.what());
             papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot read the image: %s", e.what());
-        } catch (const std::bad_alloc&) {
-            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Out of memory.");
+        } catch (const std::exception& e) {
+            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot print: %s", e.what());
         }
     }
     papplJobDeletePrintOptions(options);

@@ -9,6 +9,7 @@
 
 #include "printer-app/app_context.h"
 #include "printer-app/driver.h"
+#include "printer-app/no_throw.h"
 #include "printer-app/server_settings.h"
 #include "printer-app/system_setup.h"
 #include "printer-app/zel_device.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     zelprintd::addDeviceScheme();
     int count = 0;
     pappl_pr_driver_t* drivers = zelprintd::drivers(count);
-    return papplMainloop(argc, argv, ZELPRINTD_VERSION, nullptr, count, drivers, zelprintd::autoAddDriver,
-                         zelprintd::fillDriverData, nullptr, nullptr, zelprintd::createSystem, usage, &context);
+    return papplMainloop(argc, argv, ZELPRINTD_VERSION, nullptr, count, drivers, zelprintd::noThrow<zelprintd::autoAddDriver>,
+                         zelprintd::noThrow<zelprintd::fillDriverData>, nullptr, nullptr,
+                         zelprintd::noThrow<zelprintd::createSystem>, usage, &context);
 }

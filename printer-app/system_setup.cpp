@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "printer-app/app_context.h"
+#include "printer-app/driver.h"
 #include "printer-app/job_pages.h"
+#include "printer-app/no_throw.h"
 
 namespace zelprintd {
 
@@ -95,9 +97,14 @@ pappl_system_t* createSystem(int numOptions, cups_option_t* options, void* data)
     if (!s.adminGroup.empty()) papplSystemSetAdminGroup(system, s.adminGroup.c_str());
     papplSystemSetFooterHTML(system, "ZEL dye-sublimation photo printers");
 
-    papplSystemAddMIMEFilter(system, "image/jpeg", kSheetFormat, printImageFile, nullptr);
-    papplSystemAddMIMEFilter(system, "image/png", kSheetFormat, printImageFile, nullptr);
+    papplSystemAddMIMEFilter(system, "image/jpeg", kSheetFormat, noThrow<printImageFile>, nullptr);
+    papplSystemAddMIMEFilter(system, "image/png", kSheetFormat, noThrow<printImageFile>, nullptr);
 
+    // The drivers before the state: loading it creates the printers.
+    int count = 0;
+    pappl_pr_driver_t* table = drivers(count);
+    papplSystemSetPrinterDrivers(system, count, table, noThrow<autoAddDriver>, nullptr, noThrow<fillDriverData>,
+                                 context);
     papplSystemLoadState(system, s.stateFile.c_str());
     papplSystemSetSaveCallback(system, saveState, context);
     return system;

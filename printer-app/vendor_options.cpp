@@ -34,6 +34,13 @@ void addVendorOptions(pappl_pr_driver_data_t& data, ipp_t** attrs, bool colourMa
     ippAddString(a, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "zel-sharpening-default", nullptr, kSharpeningDefault);
     ippAddRange(a, IPP_TAG_PRINTER, "zel-gamma-supported", kGammaMin, kGammaMax);
     ippAddInteger(a, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "zel-gamma-default", kGammaDefault);
+    // What IPP Everywhere asks for and PAPPL does not add.
+    ippAddBoolean(a, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
+    static const char* const kOverrides[] = {"document-number", "pages"};
+    ippAddStrings(a, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "overrides-supported", 2, nullptr, kOverrides);
+    ippAddString(a, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
+    ippAddString(a, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
+    ippAddString(a, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "pwg-raster-document-sheet-back", nullptr, "normal");
     *attrs = a;
 }
 

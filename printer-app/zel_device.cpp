@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "printer-app/attached_printers.h"
+#include "printer-app/no_throw.h"
 #include "printer-app/printer_condition.h"
 #include "printer-app/supplies.h"
 #include "tools/common/result_line.h"
@@ -82,8 +83,9 @@ unsigned short reselect(DeviceLink& link) {
 }
 
 void addDeviceScheme() {
-    papplDeviceAddScheme2(kScheme, PAPPL_DEVTYPE_USB, listDevices, openDevice, closeDevice, readDevice, writeDevice,
-                          deviceStatus, deviceSupplies, deviceIdOf);
+    papplDeviceAddScheme2(kScheme, PAPPL_DEVTYPE_USB, noThrow<listDevices>, noThrow<openDevice>, closeDevice,
+                          readDevice, writeDevice, noThrow<deviceStatus>, noThrow<deviceSupplies>,
+                          noThrow<deviceIdOf>);
 }
 
 } // namespace zelprintd
