@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "printer-app/driver.h"
+#include "printer-app/pdf_pages.h"
 #include "printer-app/sheet_delivery.h"
 #include "printer-app/vendor_options.h"
 #include "tools/zelprint/fitting.h"
@@ -149,7 +151,12 @@ bool endRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device)
     return sheets && !papplJobIsCanceled(job) && finishSheets(job, device, *sheets);
 }
 
-bool printImageFile(pappl_job_t* job, pappl_device_t* device, void*) {
+namespace {
+
+// Prints the pages of a document file, each read as an image by `pages`
+// (which returns the files to read in order).
+template <typename Pages>
+bool printDocument(pappl_job_t* job, pappl_device_t* device, Pages pages) {
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
     if (!options) return false;
     bool ok = false;
@@ -158,18 +165,33 @@ bool printImageFile(pappl_job_t* job, pappl_device_t* device, void*) {
             const char* file = papplJobGetFilename(job);
             if (!file) throw zelprint::ImageError("the job has no document");
             papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Reading %s (%s).", file, papplJobGetFormat(job));
-            const RgbImage image = zelprint::loadImage(file);
-            papplJobSetImpressions(job, 1);
-            ok = addPage(job, device, *sheets, image) && finishSheets(job, device, *sheets);
-        } catch (const zelprint::ImageError& e) {
-            papplJobSetMessage(job, "%s", e.what());
-            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot read the image: %s", e.what());
+            ok = pages(file, [&](const std::string& path, std::size_t count) {
+                papplJobSetImpressions(job, static_cast<int>(count));
+                return !papplJobIsCanceled(job) && addPage(job, device, *sheets, zelprint::loadImage(path));
+            });
+            ok = ok && finishSheets(job, device, *sheets);
         } catch (const std::exception& e) {
-            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot print: %s", e.what());
+            papplJobSetMessage(job, "%s", e.what());
+            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot print the document: %s", e.what());
         }
     }
     papplJobDeletePrintOptions(options);
     return ok;
+}
+
+} // namespace
+
+bool printImageFile(pappl_job_t* job, pappl_device_t* device, void*) {
+    return printDocument(job, device, [](const char* file, const auto& page) { return page(file, 1); });
+}
+
+bool printPdfFile(pappl_job_t* job, pappl_device_t* device, void*) {
+    return printDocument(job, device, [](const char* file, const auto& page) {
+        const RenderedPdf pdf(file, std::filesystem::path(file).parent_path(), kResolution);
+        for (const auto& path : pdf.pages())
+            if (!page(path.string(), pdf.pages().size())) return false;
+        return true;
+    });
 }
 
 } // namespace zelprintd

@@ -1,5 +1,5 @@
-// A job's pages on the printer's sheets. Raster pages (PWG and Apple raster,
-// and what CUPS makes of PDF) arrive row by row; JPEG and PNG files are read
+// A job's pages on the printer's sheets. Raster pages (PWG and Apple raster)
+// arrive row by row; PDF pages are rendered by poppler; JPEG and PNG files are read
 // here with zelprint's image reader, so a photo gives the printer exactly the
 // bytes zelprint would send. Every page is checked against the chosen medium
 // and fitted to it (never printed at another size). On a single-image medium
@@ -21,7 +21,9 @@ bool writeRasterLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
 bool endRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device, unsigned page);
 bool endRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device);
 
-// The filter for image/jpeg and image/png.
+// The filters for image/jpeg and image/png, and for application/pdf (its
+// pages rendered at the printer's resolution).
 bool printImageFile(pappl_job_t* job, pappl_device_t* device, void* data);
+bool printPdfFile(pappl_job_t* job, pappl_device_t* device, void* data);
 
 } // namespace zelprintd

@@ -99,6 +99,7 @@ pappl_system_t* createSystem(int numOptions, cups_option_t* options, void* data)
 
     papplSystemAddMIMEFilter(system, "image/jpeg", kSheetFormat, noThrow<printImageFile>, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kSheetFormat, noThrow<printImageFile>, nullptr);
+    papplSystemAddMIMEFilter(system, "application/pdf", kSheetFormat, noThrow<printPdfFile>, nullptr);
 
     // The drivers before the state: loading it creates the printers.
     int count = 0;
