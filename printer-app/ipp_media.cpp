@@ -1,5 +1,6 @@
 #include "printer-app/ipp_media.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -45,12 +46,21 @@ std::vector<IppMedium> ippMedia(const std::vector<zelprint::Medium>& media) {
 const IppMedium* findMedium(const std::vector<IppMedium>& media, const std::string& name, int width, int length) {
     for (const IppMedium& m : media)
         if (!name.empty() && m.name == name) return &m;
+    // The nearest size within half a millimetre (sizes of two media can be
+    // closer than that: 1240 and 1236 dots).
     constexpr int kTolerance = 50;
+    const IppMedium* best = nullptr;
+    int bestDistance = kTolerance + 1;
     for (const IppMedium& m : media) {
-        if (std::abs(m.width - width) <= kTolerance && std::abs(m.length - length) <= kTolerance) return &m;
-        if (std::abs(m.width - length) <= kTolerance && std::abs(m.length - width) <= kTolerance) return &m;
+        const int upright = std::max(std::abs(m.width - width), std::abs(m.length - length));
+        const int turned = std::max(std::abs(m.width - length), std::abs(m.length - width));
+        const int distance = std::min(upright, turned);
+        if (distance < bestDistance) {
+            best = &m;
+            bestDistance = distance;
+        }
     }
-    return nullptr;
+    return best;
 }
 
 } // namespace zelprintd

@@ -32,7 +32,7 @@ IppMedium ippMedium(const zelprint::Medium& medium);
 std::vector<IppMedium> ippMedia(const std::vector<zelprint::Medium>& media);
 
 // The medium a job asked for: by name first, else by size (either way round,
-// within half a millimetre); null when none fits.
+// the nearest within half a millimetre); null when none fits.
 const IppMedium* findMedium(const std::vector<IppMedium>& media, const std::string& name, int width, int length);
 
 } // namespace zelprintd

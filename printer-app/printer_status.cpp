@@ -26,11 +26,7 @@ bool updatePrinterStatus(pappl_printer_t* printer) {
     if (DeviceLink* link = linkOf(device)) {
         link->thread.run([&] {
             status = selectAgain(link->serial);
-            if (status == ZELUSB_OK) status = selectedStatus();
-            count = suppliesFor(status, status == ZELUSB_OK || reasonsFor(status) != PAPPL_PREASON_OFFLINE
-                                            ? selectedPrintsLeft()
-                                            : -1,
-                                2, supplies);
+            if (status == ZELUSB_OK) status = readState(2, supplies, &count);
         });
     }
     papplPrinterCloseDevice(printer);
@@ -38,6 +34,14 @@ bool updatePrinterStatus(pappl_printer_t* printer) {
     if (count > 0) papplPrinterSetSupplies(printer, count, supplies);
     return true;
 }
+
+unsigned short readState(int max, pappl_supply_t* supplies, int* count) {
+    const unsigned short status = selectedStatus();
+    *count = suppliesFor(status, reasonsFor(status) == PAPPL_PREASON_OFFLINE ? -1 : selectedPrintsLeft(), max, supplies);
+    return status;
+}
+
+void printerCreated(pappl_printer_t* printer, void*) { updatePrinterStatus(printer); }
 
 void blinkLed(pappl_device_t* device) {
     if (DeviceLink* link = linkOf(device))

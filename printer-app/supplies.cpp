@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "printer-app/attached_printers.h"
 #include "zelusb.h"
 
 namespace zelprintd {
@@ -31,11 +30,6 @@ int suppliesFor(unsigned short status, int printsLeft, int max, pappl_supply_t* 
     ribbon.level = status == ZELUSB_E_NO_RIBBON ? 0 : media.level;
     std::snprintf(ribbon.description, sizeof ribbon.description, "Ink ribbon");
     return 2;
-}
-
-int readSupplies(int max, pappl_supply_t* supplies) {
-    const unsigned short status = selectedStatus();
-    return suppliesFor(status, status == ZELUSB_E_USB ? -1 : selectedPrintsLeft(), max, supplies);
 }
 
 } // namespace zelprintd

@@ -9,10 +9,6 @@ namespace zelprintd {
 // Prints a full roll of media holds, for the level in percent.
 inline constexpr int kPrintsPerRoll = 400;
 
-// Fills at most `max` supplies of the selected printer (on its LibraryThread);
-// returns their number.
-int readSupplies(int max, pappl_supply_t* supplies);
-
 // The supplies for a state code and the prints left (-1: not reported).
 int suppliesFor(unsigned short status, int printsLeft, int max, pappl_supply_t* supplies);
 

@@ -11,6 +11,7 @@
 #include "printer-app/driver.h"
 #include "printer-app/job_pages.h"
 #include "printer-app/no_throw.h"
+#include "printer-app/printer_status.h"
 
 namespace zelprintd {
 
@@ -104,7 +105,8 @@ pappl_system_t* createSystem(int numOptions, cups_option_t* options, void* data)
     // The drivers before the state: loading it creates the printers.
     int count = 0;
     pappl_pr_driver_t* table = drivers(count);
-    papplSystemSetPrinterDrivers(system, count, table, noThrow<autoAddDriver>, nullptr, noThrow<fillDriverData>,
+    papplSystemSetPrinterDrivers(system, count, table, noThrow<autoAddDriver>, noThrow<printerCreated>,
+                                 noThrow<fillDriverData>,
                                  context);
     papplSystemLoadState(system, s.stateFile.c_str());
     papplSystemSetSaveCallback(system, saveState, context);

@@ -5,7 +5,7 @@
 #include "printer-app/attached_printers.h"
 #include "printer-app/no_throw.h"
 #include "printer-app/printer_condition.h"
-#include "printer-app/supplies.h"
+#include "printer-app/printer_status.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"
 
@@ -64,7 +64,11 @@ pappl_preason_t deviceStatus(pappl_device_t* device) {
 int deviceSupplies(pappl_device_t* device, int max, pappl_supply_t* supplies) {
     DeviceLink* link = linkOf(device);
     if (!link) return 0;
-    return link->thread.get<int>([&] { return readSupplies(max, supplies); });
+    return link->thread.get<int>([&] {
+        int count = 0;
+        readState(max, supplies, &count);
+        return count;
+    });
 }
 
 char* deviceIdOf(pappl_device_t* device, char* buffer, size_t size) {
