@@ -7,6 +7,7 @@
 #include "printer-app/job_pages.h"
 #include "printer-app/library_thread.h"
 #include "printer-app/no_throw.h"
+#include "printer-app/printer_page.h"
 #include "printer-app/printer_status.h"
 #include "printer-app/vendor_options.h"
 #include "zelusb.h"
@@ -47,7 +48,8 @@ std::vector<zelprint::Medium> reportedMedia(const std::string& serial) {
     return read ? media : factoryMedia();
 }
 
-void deleteExtension(pappl_printer_t*, pappl_pr_driver_data_t* data) {
+void deleteExtension(pappl_printer_t* printer, pappl_pr_driver_data_t* data) {
+    removePrinterPage(printer);
     delete static_cast<DriverExtension*>(data->extension);
     data->extension = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "printer-app/attached_printers.h"
 #include "printer-app/printer_condition.h"
+#include "printer-app/printer_page.h"
 #include "printer-app/supplies.h"
 #include "printer-app/zel_device.h"
 #include "zelusb.h"
@@ -41,7 +42,10 @@ unsigned short readState(int max, pappl_supply_t* supplies, int* count) {
     return status;
 }
 
-void printerCreated(pappl_printer_t* printer, void*) { updatePrinterStatus(printer); }
+void printerCreated(pappl_printer_t* printer, void*) {
+    addPrinterPage(printer);
+    updatePrinterStatus(printer);
+}
 
 void blinkLed(pappl_device_t* device) {
     if (DeviceLink* link = linkOf(device))
