@@ -134,7 +134,11 @@ bool fillDriverData(pappl_system_t* system, const char* driverName, const char* 
     data->ppm_color = 6;
     data->kind = PAPPL_KIND_PHOTO;
     data->has_supplies = true;
-    data->color_supported = PAPPL_COLOR_MODE_COLOR;
+    // PAPPL 1.3 offers grey ("W8") in urf-supported whatever the driver
+    // takes, and a new CUPS queue then sends print-color-mode=monochrome of
+    // its own accord. The printer prints colour photos: every mode is taken
+    // (rather than the job refused) and printed in colour.
+    data->color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_COLOR | PAPPL_COLOR_MODE_MONOCHROME;
     data->color_default = PAPPL_COLOR_MODE_COLOR;
     data->content_default = PAPPL_CONTENT_PHOTO;
     data->quality_default = IPP_QUALITY_HIGH;

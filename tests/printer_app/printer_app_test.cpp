@@ -85,7 +85,7 @@ TEST_F(PrinterApp, AddsTheEmulatorsPrintersAsColourPhotoPrinters) {
     EXPECT_TRUE(contains(all, "printer-make-and-model=ZEL ZEL-M5\n")) << all;
     EXPECT_TRUE(contains(all, "SN:" + sim_.serial(0) + ";")) << all;
     EXPECT_TRUE(contains(all, "pwg-raster-document-type-supported=srgb_8\n")) << all;
-    EXPECT_TRUE(contains(all, "print-color-mode-supported=color\n")) << all;
+    EXPECT_TRUE(contains(all, "print-color-mode-supported=auto,color,monochrome\n")) << all;
     EXPECT_TRUE(contains(all, "media-default=" + kMediumA + "\n")) << all;
     EXPECT_TRUE(contains(all, "media-ready=" + kMediumA +
                                   ",custom_zel-b_156.13x210.99mm,custom_zel-0-2up_156.13x104.65mm,"
