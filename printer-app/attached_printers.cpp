@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "tools/zelprint/printer_choice.h"
 #include "zelusb.h"
 
 namespace zelprintd {
@@ -13,13 +14,6 @@ namespace {
 constexpr unsigned short kTagUsbInfo = 2;   // vendor, product, model name
 constexpr unsigned short kTagCounters = 4;  // the status answer's counters
 constexpr std::size_t kPrintsLeftCounter = 3;
-
-std::string text(const unsigned char* bytes, std::size_t size) {
-    std::string s(reinterpret_cast<const char*>(bytes), size);
-    s.resize(s.find('\0') == std::string::npos ? s.size() : s.find('\0'));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 } // namespace
 
@@ -32,7 +26,7 @@ std::vector<AttachedPrinter> listAttached() {
     for (short k = 0; k < count && k < withSerials; ++k) {
         AttachedPrinter p;
         p.index = list[k];
-        p.serial = text(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE);
+        p.serial = zelprint::fieldText(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE);
         unsigned short code = 0;
         if (zelusb_selectPrinter(p.index, &code) == p.index) p.model = selectedModel();
         printers.push_back(p);
@@ -64,7 +58,7 @@ std::string selectedModel() {
     unsigned char info[23] = {};
     unsigned int length = sizeof info;
     if (!zelusb_getPrinterInfo(kTagUsbInfo, info, &length) || length < 19) return {};
-    return text(info + 4, 15);
+    return zelprint::fieldText(info + 4, 15);
 }
 
 unsigned short selectedStatus() {

@@ -12,13 +12,8 @@ constexpr unsigned short kFormatRgb = 3;
 SheetOutcome failed(const char* step, unsigned short code, bool started) { return {code, started, step}; }
 
 bool selectMedium(const zelprint::Medium& medium, unsigned short& code) {
-    unsigned char request[10] = {};
-    request[0] = medium.code;
-    request[1] = static_cast<unsigned char>(medium.width);
-    request[2] = static_cast<unsigned char>(medium.width >> 8);
-    request[3] = static_cast<unsigned char>(medium.height);
-    request[4] = static_cast<unsigned char>(medium.height >> 8);
-    request[6] = medium.layout;
+    unsigned char request[10];
+    mediumRequest(medium, request);
     unsigned int length = sizeof request;
     return zelusb_setPrinterInfo(zelprint::kMediaListTag, request, &length, &code);
 }

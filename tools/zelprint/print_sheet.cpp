@@ -27,13 +27,8 @@ void check(int ok, const std::string& what, const unsigned short& code) {
 }
 
 void selectMedium(const Medium& medium) {
-    unsigned char request[10] = {};
-    request[0] = medium.code;
-    request[1] = static_cast<unsigned char>(medium.width);
-    request[2] = static_cast<unsigned char>(medium.width >> 8);
-    request[3] = static_cast<unsigned char>(medium.height);
-    request[4] = static_cast<unsigned char>(medium.height >> 8);
-    request[6] = medium.layout;
+    unsigned char request[10];
+    mediumRequest(medium, request);
     unsigned int length = sizeof request;
     unsigned short code = 0;
     check(zelusb_setPrinterInfo(kMediaListTag, request, &length, &code),

@@ -21,4 +21,11 @@ std::string serialList(const std::vector<ListedPrinter>& printers) {
     return text;
 }
 
+std::string fieldText(const unsigned char* bytes, std::size_t size) {
+    std::string s(reinterpret_cast<const char*>(bytes), size);
+    s.resize(s.find('\0') == std::string::npos ? s.size() : s.find('\0'));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 } // namespace zelprint

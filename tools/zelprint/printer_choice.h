@@ -2,6 +2,7 @@
 // list (0 for the first) when no serial number matches.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct ListedPrinter {
 
 // The chosen printer, or null; an empty choice chooses the first.
 const ListedPrinter* findPrinter(const std::vector<ListedPrinter>& printers, const std::string& wanted);
+
+// A fixed-size text field of the printer (serial number, model name): up to
+// its first zero byte, trailing blanks removed.
+std::string fieldText(const unsigned char* bytes, std::size_t size);
 
 // "00000001, 00000002" (for messages).
 std::string serialList(const std::vector<ListedPrinter>& printers);

@@ -13,13 +13,6 @@ constexpr unsigned short kTagFirmware = 3;  // three firmware records
 constexpr unsigned kFirmwareRecord = 38;
 constexpr const char* kSerialNotRead = "(unread)";
 
-std::string text(const unsigned char* bytes, std::size_t size) {
-    std::string s(reinterpret_cast<const char*>(bytes), size);
-    s.resize(s.find('\0') == std::string::npos ? s.size() : s.find('\0'));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 } // namespace
 
 std::string failedCall(const std::string& what, unsigned short code) {
@@ -39,7 +32,7 @@ PrinterSession::PrinterSession() {
     for (short k = 0; k < count && k < withSerials; ++k) {
         // A printer that another program holds (while it prints) is listed
         // before its serial number could be read: zero bytes.
-        const std::string serial = text(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE);
+        const std::string serial = fieldText(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE);
         printers_.push_back({list[k], serial.empty() ? kSerialNotRead : serial});
     }
 }
@@ -86,7 +79,7 @@ std::string PrinterSession::firmware() const {
         const unsigned char* r = records + 1 + k * kFirmwareRecord;
         char version[8];
         std::snprintf(version, sizeof version, "%02X.%02X", r[34], r[35]);
-        const std::string name = text(r, 8);
+        const std::string name = fieldText(r, 8);
         result += (result.empty() ? "" : ", ") + (name.empty() ? "?" : name) + " " + version;
     }
     return result;
