@@ -93,6 +93,10 @@ std::array<int, 9> readSharpenFile(const std::string& path) {
     return k;
 }
 
+unsigned short libraryGamma(unsigned gammaX100) {
+    return static_cast<unsigned short>((10000 + gammaX100 / 2) / gammaX100);
+}
+
 SharpenFilter checkPrintSettings(const Options& options) {
     if (!options.iccSource.empty()) {
         checkRgbProfile(options.iccSource);

@@ -26,6 +26,11 @@ bool sharpenPreset(const std::string& name, int filter[9]);
 // Failure when the file cannot be read or holds fewer than nine.
 std::array<int, 9> readSharpenFile(const std::string& path);
 
+// The exponent, in hundredths, that zelusb_makeGamma takes for a gamma of
+// gammaX100 hundredths as image tools mean it (above 100 lightens the
+// mid-tones): the library's curve raises to the power given, so it gets 1/G.
+unsigned short libraryGamma(unsigned gammaX100);
+
 // Checks the profiles and reads the sharpening filter of options.
 SharpenFilter checkPrintSettings(const Options& options);
 

@@ -24,13 +24,8 @@ void check(int ok, const std::string& what, const unsigned short& code) {
 }
 
 void selectMedium(const Medium& medium) {
-    unsigned char request[10] = {};
-    request[0] = medium.code;
-    request[1] = static_cast<unsigned char>(medium.width);
-    request[2] = static_cast<unsigned char>(medium.width >> 8);
-    request[3] = static_cast<unsigned char>(medium.height);
-    request[4] = static_cast<unsigned char>(medium.height >> 8);
-    request[6] = medium.layout;
+    unsigned char request[10];
+    mediumRequest(medium, request);
     unsigned int length = sizeof request;
     unsigned short code = 0;
     check(zelusb_setPrinterInfo(kMediaListTag, request, &length, &code),
@@ -43,13 +38,8 @@ void applyColourSettings(const Options& options) {
     const bool curve = options.gammaX100 != 0;
     if (!icc && !curve) return;
     // The gamma curve goes into the output tables, applied after matching.
-    // The library's curve raises to the power given (2.2 darkens); zelprint
-    // follows image tools, where 2.2 lightens: the library gets 1/G.
     unsigned char gamma[3][256];
-    if (curve) {
-        const auto inverse = static_cast<unsigned short>((10000 + options.gammaX100 / 2) / options.gammaX100);
-        zelusb_makeGamma(inverse, gamma[0], gamma[1], gamma[2]);
-    }
+    if (curve) zelusb_makeGamma(libraryGamma(options.gammaX100), gamma[0], gamma[1], gamma[2]);
     const char* source = icc ? options.iccSource.c_str() : nullptr;
     const char* destination = icc ? options.iccDestination.c_str() : nullptr;
     check(zelusb_setIcctable(source, destination, 0, nullptr, nullptr, nullptr, curve ? gamma[0] : nullptr,
