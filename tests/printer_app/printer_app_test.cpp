@@ -98,6 +98,13 @@ TEST_F(PrinterApp, AddsTheEmulatorsPrintersAsColourPhotoPrinters) {
 
 TEST_F(PrinterApp, PassesCupsIppTestFiles) {
     writePatternJpeg(file("photo.jpg"), 1200, 800, 1);
+    // The test files want a printer-up-time above 0, which PAPPL counts in
+    // whole seconds from the printer's start: a fresh server gives 0 in its
+    // first second.
+    ASSERT_TRUE(eventually([&] {
+        const auto attrs = printerAttributes(uri(), {"printer-up-time"});
+        return !attrs.empty() && attrs.front() != "printer-up-time=0";
+    }));
     for (const char* test : {"print-job.test", "ipp-everywhere.test"}) {
         SCOPED_TRACE(test);
         const ProgramRun run = runProgram({"ipptool", "-t", "-f", file("photo.jpg"), uri(), kIpptoolDir + "/" + test}, 120000);
