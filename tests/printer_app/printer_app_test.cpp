@@ -14,6 +14,7 @@
 #include "ipp_client.h"
 #include "printer_app_server.h"
 #include "test_documents.h"
+#include "tools/image_fixtures.h"
 #include "tools/zelprint/image_file.h"
 
 namespace zel::test {
@@ -122,6 +123,12 @@ struct SameAsZelprint {
 TEST_F(PrinterApp, PhotosGiveThePrinterTheBytesZelprintSends) {
     writePatternJpeg(file("photo.jpg"), 2000, 1300, 2);
     writePatternPng(file("photo.png"), 1300, 1900, 3);
+    // A camera photo stored standing, to be turned counter-clockwise, in Adobe
+    // RGB: both programs turn it upright and convert its colours alike.
+    std::vector<std::uint8_t> camera(std::size_t{1300} * 2000 * 3);
+    for (std::size_t i = 0; i < camera.size(); ++i) camera[i] = static_cast<std::uint8_t>(i % 3 == 1 ? i / 7800 : i % 251);
+    writeJpeg(file("camera.jpg"), 1300, 2000, 3, camera,
+              ImageExtras::oriented(8, readBytes("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
     const SameAsZelprint cases[] = {
         {"defaults", {}, {"--media", "A", "--sharpen", "soft"}},
         {"options", {"zel-sharpening=strong", "zel-gamma=150", "print-scaling=fill", "media=custom_zel-b_156.13x210.99mm"},
@@ -130,7 +137,7 @@ TEST_F(PrinterApp, PhotosGiveThePrinterTheBytesZelprintSends) {
     };
     std::size_t sheets = 0;
     for (const SameAsZelprint& c : cases) {
-        for (const char* photo : {"photo.jpg", "photo.png"}) {
+        for (const char* photo : {"photo.jpg", "photo.png", "camera.jpg"}) {
             SCOPED_TRACE(std::string(c.what) + " " + photo);
             const std::string format = std::string(photo).ends_with(".jpg") ? "image/jpeg" : "image/png";
             printAndWait(file(photo), format, c.attributes);
