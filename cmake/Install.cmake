@@ -13,7 +13,7 @@ install(TARGETS zelusb zelusb_headers zelresult EXPORT ZelusbTargets
 install(TARGETS usbport colorxform imagefx
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS fwtool zelsim zelstatus zelprint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES doc/man/fwtool.1 doc/man/zelsim.1 doc/man/zelprint.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES doc/man/fwtool.1 doc/man/zelsim.1 doc/man/zelprint.1 doc/man/zelstatus.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(EXPORT ZelusbTargets NAMESPACE Zelusb::
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zelusb)

@@ -194,6 +194,23 @@ ZELUSB_API const unsigned char *ZELUSB_CALL zelusb_selectPrinterSN(const unsigne
  * (61), 60 status byte 70 (6), 200..217 parameters (4), 400 extension
  * counters (44), 999 the printer's serial number (8).
  *
+ * The media list (tag 0, 103 bytes, little-endian numbers):
+ *   byte 0        passed on from the printer
+ *   byte 1        0
+ *   byte 2        n, the number of media entries (at most 10 are filled in)
+ *   bytes 3+10*i  entry i, for i below n, 10 bytes each:
+ *     byte 0      media code, a character ('A', '0') or a byte (0x40)
+ *     bytes 1-2   image width in pixels
+ *     bytes 3-4   image height in pixels: on panel media the height of one
+ *                 panel (the image one zelusb_write takes), not of the sheet
+ *     byte 5      0
+ *     byte 6      layout: 0 one image per sheet; 2 or 3 panels per sheet
+ *                 (the first written goes to the bottom, the last to the top)
+ *     bytes 7-9   0
+ * An entry is chosen by handing its 10 bytes back to zelusb_setPrinterInfo
+ * with tag 0. For example, an entry 41 34 07 D8 04 00 00 00 00 00 is medium
+ * 'A', 1844 x 1240 pixels, one image per sheet.
+ *
  * Copy rules: most tags copy min(*length, size) bytes and set *length to that
  * count. Tags 30, 40, 65, 70 and 75 copy min(*length, bytes received) (10 for
  * tag 40) and leave *length as it came. Tags 4 and 5 with *length of 28 or

@@ -26,6 +26,7 @@ foreach(f include/zelusb.h include/usbport.h include/colorxform.h include/imagef
           lib/libzelusb.so lib/libusbport.so lib/libcolorxform.so lib/libimagefx.so lib/libzelresult.so
           bin/fwtool bin/zelsim bin/zelprint bin/zelstatus
           share/man/man1/fwtool.1 share/man/man1/zelsim.1 share/man/man1/zelprint.1
+          share/man/man1/zelstatus.1
           lib/udev/rules.d/70-zelusb-printers.rules
           lib/pkgconfig/zelusb.pc lib/pkgconfig/zelresult.pc lib/cmake/Zelusb/ZelusbConfig.cmake)
   if(NOT EXISTS ${prefix}/${f})
@@ -40,6 +41,7 @@ endif()
 # The installed programs find their libraries from wherever they are.
 run(${prefix}/bin/zelprint --help)
 run(${prefix}/bin/zelsim --help)
+run(${prefix}/bin/zelstatus --help)
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/consumer -B ${WORK_DIR}/consumer -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/lib)

@@ -52,6 +52,9 @@ public:
     std::filesystem::path outDir() const { return tmp_ / "out"; }
     std::filesystem::path logFile() const { return tmp_ / "traffic.log"; }
 
+    // The server's process id (to pause it with SIGSTOP and go on with SIGCONT).
+    pid_t pid() const { return server_->pid(); }
+
     // Stops the server (SIGTERM) and waits for it; true when it ended cleanly.
     bool stop();
 

@@ -32,10 +32,14 @@ TEST(ZelprintCommandLine, AcceptedLines) {
              EXPECT_EQ(o.fit, Fit::Contain);
              EXPECT_EQ(o.order, ChannelOrder::Rgb);
              EXPECT_FALSE(o.wait);
+             EXPECT_TRUE(o.wake);
              EXPECT_TRUE(o.printer.empty() && o.sharpen.empty() && o.iccSource.empty());
              EXPECT_EQ(o.gammaX100, 0u);
          }},
         {"a.png b.png c.png", [](const Options& o) { EXPECT_EQ(o.images.size(), 3u); }},
+        {"a b c d e", [](const Options& o) { EXPECT_EQ(o.images.size(), 5u); }},  // sheet after sheet
+        {"--no-wake a.png", [](const Options& o) { EXPECT_FALSE(o.wake); }},
+        {"--version", [](const Options& o) { EXPECT_EQ(o.action, Action::Version); }},
         {"--printer ZCB4E001 a.png", [](const Options& o) { EXPECT_EQ(o.printer, "ZCB4E001"); }},
         {"--printer=1 a.png", [](const Options& o) { EXPECT_EQ(o.printer, "1"); }},
         {"--media A a.png", [](const Options& o) {
@@ -124,7 +128,8 @@ struct Refused {
 TEST(ZelprintCommandLine, RefusedLinesSayWhy) {
     const Refused cases[] = {
         {"", "no image given"},
-        {"a b c d", "at most three images"},
+        {"--version a.png", "--version takes no images"},
+        {"--list --no-wake", "--list takes no images or print settings"},
         {"--copies 0 a.png", "--copies takes a whole number from 1 to 999"},
         {"--copies 1000 a.png", "from 1 to 999"},
         {"--copies -1 a.png", "not \"-1\""},

@@ -38,7 +38,7 @@ TEST(ZelprintFitting, ContainScalesInsideAndLeavesWhiteMargins) {
     const Placed placed = fitToMedium(solid(100, 25, 200, 0, 0), 200, 100, Fit::Contain);
     ASSERT_EQ(placed.image.width, 200u);
     ASSERT_EQ(placed.image.height, 100u);
-    EXPECT_EQ(placed.note, "scaled from 100x25");
+    EXPECT_EQ(placed.note, "scaled from 100x25 to 200x50");  // the placed size, not the medium's
     for (unsigned x : {0u, 100u, 199u}) {
         EXPECT_TRUE(isColour(placed.image, x, 0, 255, 255, 255));
         EXPECT_TRUE(isColour(placed.image, x, 24, 255, 255, 255));
@@ -55,7 +55,7 @@ TEST(ZelprintFitting, CoverFillsTheMediumAndCropsTheOverhang) {
     for (unsigned y = 0; y < 50; ++y)
         for (unsigned x = 0; x < 100; ++x) image.at(x, y)[0] = image.at(x, y)[1] = image.at(x, y)[2] = 0;
     const Placed placed = fitToMedium(image, 150, 100, Fit::Cover);
-    EXPECT_EQ(placed.note, "scaled and cropped from 200x50");
+    EXPECT_EQ(placed.note, "scaled and cropped from 200x50 to 400x100");
     EXPECT_TRUE(isColour(placed.image, 0, 50, 0, 0, 0));
     EXPECT_TRUE(isColour(placed.image, 70, 50, 0, 0, 0));
     EXPECT_TRUE(isColour(placed.image, 80, 50, 255, 255, 255));
@@ -68,7 +68,7 @@ TEST(ZelprintFitting, APortraitImageIsTurnedForALandscapeMedium) {
     RgbImage image = solid(50, 100, 0, 0, 200);
     for (unsigned x = 0; x < 50; ++x) image.at(x, 0)[0] = 255, image.at(x, 0)[2] = 0;
     const Placed placed = fitToMedium(image, 200, 100, Fit::Contain);
-    EXPECT_EQ(placed.note, "turned, scaled from 50x100");
+    EXPECT_EQ(placed.note, "turned, scaled from 50x100 to 200x100");
     EXPECT_TRUE(isColour(placed.image, 0, 0, 0, 0, 200));
     EXPECT_TRUE(isColour(placed.image, 199, 50, 255, 0, 0));
     EXPECT_TRUE(isColour(placed.image, 100, 99, 0, 0, 200));

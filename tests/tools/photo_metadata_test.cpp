@@ -105,7 +105,7 @@ TEST(ZelprintPhotoMetadata, CoverDecodesTheMiddleOfTheUprightPhoto) {
         EXPECT_EQ(file.width(), 256u);
         const Placed placed = file.place(32, 32, Fit::Cover);
         ASSERT_EQ(placed.image.width, 32u);
-        EXPECT_EQ(placed.note, "scaled and cropped from 256x64");
+        EXPECT_EQ(placed.note, "scaled and cropped from 256x64 to 128x32");
         const std::uint8_t* left = placed.image.at(4, 16);
         const std::uint8_t* right = placed.image.at(27, 16);
         EXPECT_GT(c.leftRed ? left[0] : left[2], 200);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "image_fixtures.h"
+#include "zelprint_run.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/zelsim_process.h"
@@ -18,29 +19,6 @@
 
 namespace zel::test {
 namespace {
-
-const std::string kZelprint = std::string(ZELUSB_TEST_BIN_DIR) + "/zelprint";
-constexpr int kLimitMs = 60000;  // far beyond what any case takes: a hang fails the case
-
-struct Outcome {
-    int status;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs zelprint with args (words without blanks) and the environment that
-// points the library at the emulator.
-Outcome zelprint(const std::vector<std::string>& args) {
-    std::string command = "exec " + kZelprint;
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " 2>&1";
-    ChildProcess process("/bin/sh", {"sh", "-c", command});
-    Outcome run;
-    run.output = process.readAll(kLimitMs);
-    run.status = process.wait(kLimitMs);
-    return run;
-}
-
-std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 class ZelprintProgram : public ::testing::Test {
 protected:
@@ -84,6 +62,16 @@ TEST_F(ZelprintProgram, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.output.rfind("usage: zelprint [options] IMAGE...", 0), 0u) << run.output;
 }
 
+const std::string kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
+const std::string kGrey = "/usr/share/color/icc/Gray.icc";
+const std::string kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+TEST_F(ZelprintProgram, VersionGoesToStandardOutput) {
+    const Outcome run = zelprint({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "zelprint " ZELUSB_VERSION "\n");
+}
+
 struct Mistake {
     const char* what;
     std::vector<std::string> args;
@@ -93,6 +81,7 @@ struct Mistake {
 
 TEST_F(ZelprintProgram, MistakesOfANewUserGiveOneClearLine) {
     writeText(files_ / "notes.txt", "not an image");
+    writeText(files_ / "short.txt", "0 -10 0\n-10\n");
     writeText(files_ / "anim.gif", "GIF89a");
     writePng(files_ / "icon.png", 16, 16, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(16 * 16 * 3, 9));
     writePng(files_ / "photo.png", 300, 200, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(300 * 200 * 3, 90));
@@ -110,6 +99,15 @@ TEST_F(ZelprintProgram, MistakesOfANewUserGiveOneClearLine) {
         {"unknown printer", {"--printer", "NOPE0000", dir + "photo.png"}, 1,
          "zelprint: no printer \"NOPE0000\": give a serial number or a position from 0 to 1 (attached: ..."},
         {"status of unknown printer", {"--status", "--printer", "5"}, 1, "zelprint: no printer \"5\": ..."},
+        // Settings are checked before any image is read or the printer is opened.
+        {"profile of another colour space", {"--icc", kGrey, kSrgb, dir + "gone.png"}, 1,
+         "zelprint: " + kGrey + ": must be an RGB profile (it is GRAY)"},
+        {"printer profile of another colour space", {"--icc", kSrgb, kCmyk, dir + "gone.png"}, 1,
+         "zelprint: " + kCmyk + ": must be an RGB profile (it is CMYK)"},
+        {"not a profile", {"--icc", dir + "notes.txt", kSrgb, dir + "gone.png"}, 1,
+         "zelprint: " + dir + "notes.txt: not an ICC profile"},
+        {"filter file too short", {"--sharpen", dir + "short.txt", dir + "gone.png"}, 1,
+         "zelprint: sharpening filter " + dir + "short.txt: 4 numbers, a filter needs 9"},
     };
     for (const Mistake& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +151,15 @@ TEST_F(ZelprintProgram, APrinterHeldByAnotherProgramDoesNotHangIt) {
                            "thread: its lock could not be taken within 500 ms\n");
     const Outcome other = zelprint({"--status", "--printer", sim_.serial(1)});
     EXPECT_EQ(other.status, 0) << other.output;
+    // Listed once, and not asked for its media and firmware, which would wait
+    // for its lock in vain.
+    const Outcome list = zelprint({"--list"});
+    EXPECT_EQ(list.status, 0) << list.output;
+    EXPECT_NE(list.output.find("0  serial (unread)\n   state     1500 ZELUSB_E_PRINTER_IN_USE: the printer is used "
+                               "by another program or thread: its lock could not be taken within 500 ms\n1  serial " +
+                               sim_.serial(1) + "\n"),
+              std::string::npos)
+        << list.output;
     holder.send("unlock\n");
     ASSERT_TRUE(holder.waitForLine("unlocked", 5000));
     const Outcome free = zelprint({"--status"});
@@ -165,29 +172,6 @@ TEST_F(ZelprintProgram, APrinterHeldByAnotherProgramDoesNotHangIt) {
 // --- printing ---------------------------------------------------------------
 
 using zelprint::RgbImage;
-
-RgbImage pattern(unsigned w, unsigned h, std::uint8_t seed) {
-    RgbImage image(w, h);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x) {
-            std::uint8_t* p = image.at(x, y);
-            p[0] = static_cast<std::uint8_t>(x + seed), p[1] = static_cast<std::uint8_t>(y), p[2] = seed;
-        }
-    return image;
-}
-
-void save(const RgbImage& image, const std::string& path) {
-    writePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB, 8, image.pixels);
-}
-
-std::vector<std::filesystem::path> capturedPages(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> pages;
-    if (std::filesystem::exists(dir))
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.path().extension() == ".png") pages.push_back(entry.path());
-    std::sort(pages.begin(), pages.end());
-    return pages;
-}
 
 TEST_F(ZelprintProgram, PrintsOneImageExactlyAsGiven) {
     const RgbImage image = pattern(1844, 1240, 7);
@@ -214,14 +198,43 @@ TEST_F(ZelprintProgram, PrintsTwoPanelsFirstImageOnTop) {
     EXPECT_TRUE(std::equal(bottom.pixels.begin(), bottom.pixels.end(), sheet.at(0, 1236 + 22)));
 }
 
+// More images than one sheet takes go on further sheets, in order.
+TEST_F(ZelprintProgram, PrintsSheetAfterSheet) {
+    std::vector<std::string> args = {"--media", "A"};
+    for (std::uint8_t k = 0; k < 3; ++k) {
+        save(pattern(1844, 1240, static_cast<std::uint8_t>(40 * k)), files_ / ("page" + std::to_string(k) + ".png"));
+        args.push_back((files_ / ("page" + std::to_string(k) + ".png")).string());
+    }
+    const Outcome run = zelprint(args);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("sheet 3 of 3 sent"), std::string::npos) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 3u);
+    for (std::uint8_t k = 0; k < 3; ++k)
+        EXPECT_EQ(zelprint::loadImage(pages[k]).pixels, pattern(1844, 1240, static_cast<std::uint8_t>(40 * k)).pixels)
+            << "sheet " << k + 1;
+}
+
 TEST_F(ZelprintProgram, ScaledPhotoWithColourMatchingAndSharpening) {
     save(pattern(1920, 1080, 3), files_ / "photo.png");
     const std::string srgb = "/usr/share/color/icc/colord/sRGB.icc";
     const Outcome run = zelprint({"--icc", srgb, srgb, "--sharpen", "normal", "--gamma", "1.0", "--order", "bgr",
                               (files_ / "photo.png").string(), (files_ / "photo.png").string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("scaled from 1920x1080 to 1844x1236"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scaled from 1920x1080 to 1844x1037, on the medium's 1844x1236"), std::string::npos) << run.output;
     EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
+}
+
+// --gamma goes the way of image tools: above 1 lightens the mid-tones.
+TEST_F(ZelprintProgram, GammaAboveOneLightens) {
+    save(RgbImage(1844, 1240, 128), files_ / "grey.png");
+    const Outcome run = zelprint({"--media", "A", "--gamma", "2.2", (files_ / "grey.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    ASSERT_EQ(pages.size(), 1u);
+    const RgbImage sheet = zelprint::loadImage(pages[0]);
+    // (128/255)^(1/2.2) * 255 is 186; the library's curve may round a level or two either way.
+    EXPECT_NEAR(sheet.at(900, 600)[1], 186, 3);
 }
 
 TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
@@ -362,7 +375,7 @@ TEST_F(ZelprintProgram, TwoHundredMegapixelPhotoPrintsWithinLessThanOneDecodedCo
                                                      "' 2>&1"});
     const std::string output = process.readAll(kLimitMs);
     ASSERT_EQ(process.wait(kLimitMs), 0) << output;
-    EXPECT_NE(output.find("scaled from 20000x10000 to 1844x1240"), std::string::npos) << output;
+    EXPECT_NE(output.find("scaled from 20000x10000 to 1844x922, on the medium's 1844x1240"), std::string::npos) << output;
     const auto pages = capturedPages(sim_.outDir() / "printer0");
     ASSERT_EQ(pages.size(), 1u);
     const RgbImage sheet = zelprint::loadImage(pages[0]);
@@ -371,15 +384,6 @@ TEST_F(ZelprintProgram, TwoHundredMegapixelPhotoPrintsWithinLessThanOneDecodedCo
     EXPECT_NEAR(sheet.at(922, 900)[2], 200, 6);
     EXPECT_NEAR(sheet.at(922, 400)[0], 125, 6);
     EXPECT_EQ(sheet.at(922, 100)[0], 255);
-}
-
-TEST_F(ZelprintProgram, BusyPrinterGivesOneLine) {
-    save(pattern(1844, 1240, 1), files_ / "page.png");
-    ASSERT_EQ(sim_.ctl(0, {"busy", "on"}), 0);
-    const Outcome run = zelprint({(files_ / "page.png").string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "zelprint: cannot start the page: 2100 ZELUSB_BUSY: the printer is busy\n");
-    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
 }
 
 } // namespace

@@ -120,9 +120,11 @@ const std::vector<OptionRow>& optionTable() {
              o.wait = true;
              o.waitLimitSeconds = parseCount("--wait-limit", v[0], 1, 86400);
          }},
+        {"--no-wake", 0, [](Options& o, const auto&) { o.wake = false; }},
         {"--list", 0, [](Options& o, const auto&) { o.action = Action::List; }},
         {"--status", 0, [](Options& o, const auto&) { o.action = Action::Status; }},
         {"--help", 0, [](Options& o, const auto&) { o.action = Action::Help; }},
+        {"--version", 0, [](Options& o, const auto&) { o.action = Action::Version; }},
     };
     return rows;
 }
@@ -160,9 +162,15 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             values.push_back(args[i]);
         }
         row->apply(options, values);
-        if (word != "--printer" && word != "--list" && word != "--status" && word != "--help") printSettings = true;
+        if (word != "--printer" && word != "--list" && word != "--status" && word != "--help" && word != "--version")
+            printSettings = true;
     }
     if (options.action == Action::Help) return options;
+    if (options.action == Action::Version) {
+        if (!options.images.empty() || printSettings || !options.printer.empty())
+            throw UsageError("--version takes no images or settings");
+        return options;
+    }
     if (options.action != Action::Print) {
         if (!options.images.empty() || printSettings)
             throw UsageError(std::string(options.action == Action::List ? "--list" : "--status") +
@@ -172,32 +180,36 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         return options;
     }
     if (options.images.empty()) throw UsageError("no image given (see zelprint --help)");
-    if (options.images.size() > 3)
-        throw UsageError("at most three images fit one sheet; " + std::to_string(options.images.size()) + " given");
     if (std::count(options.images.begin(), options.images.end(), "-") > 1)
         throw UsageError("standard input can be read once: give \"-\" for one image only");
     return options;
 }
 
 const char* usageText() {
-    return "usage: zelprint [options] IMAGE...      print one sheet\n"
+    return "usage: zelprint [options] IMAGE...      print the images\n"
            "       zelprint --list                  the printers: serial number, media, firmware, state\n"
            "       zelprint --status [--printer P]  the state of one printer\n"
-           "Prints PNG, JPEG, TIFF, WebP or HEIF images (\"-\": standard input), up to 300\n"
-           "megapixels: one image on a single-image medium, two or three on a panel\n"
-           "medium (the first image at the top of the sheet). Photos are turned upright\n"
-           "by their EXIF orientation and printed in the colours of their embedded profile.\n"
+           "       zelprint --version\n"
+           "Prints PNG, JPEG, TIFF, WebP or HEIF images (\"-\": standard input, once), up\n"
+           "to 300 megapixels: one image on a single-image medium, two or three on a panel\n"
+           "medium (the first image at the top of the sheet). More images than one sheet\n"
+           "takes go on further sheets, each prepared while the one before is sent.\n"
+           "Photos are turned upright by their EXIF orientation and printed in the\n"
+           "colours of their embedded profile.\n"
            "options:\n"
            "  --printer SERIAL|N    the printer with this serial number, or at position N\n"
            "                        of --list (default: the first)\n"
            "  --media CODE|WxH      the medium by its code (A, 0, 0x40; any case), its size\n"
            "                        in pixels (1844x1240) or the size on the pack (4x6,\n"
            "                        5x7, 10x15cm, 6x8in); default: one that takes as many\n"
-           "                        images as given\n"
+           "                        images as given, up to three; one image per sheet for\n"
+           "                        more\n"
            "  --copies N            copies of the sheet, 1 to 999 (default 1)\n"
            "  --icc SRC DST         colour matching from profile SRC to profile DST; images\n"
            "                        with a profile of their own are converted to SRC first\n"
-           "  --gamma G             a gamma curve, 0.1 to 10, applied after matching\n"
+           "  --gamma G             a gamma curve, 0.1 to 10, applied after matching; as in\n"
+           "                        image tools, above 1 lightens the mid-tones, below 1\n"
+           "                        darkens them (out = in^(1/G))\n"
            "  --sharpen PRESET|FILE sharpening: soft, normal, strong, or a filter file of\n"
            "                        nine numbers\n"
            "  --order rgb|bgr       the channel order handed to the library (default rgb;\n"
@@ -209,10 +221,20 @@ const char* usageText() {
            "                        an image is turned when that suits the medium better\n"
            "  --no-auto-orient      print images as stored, ignoring their EXIF orientation\n"
            "  --allow-damaged       print what a damaged image still gives (default: refuse)\n"
-           "  --wait                wait until the printer reports the sheet done\n"
-           "  --wait-limit S        wait at most S seconds (default 600)\n"
+           "  --wait                wait until the printer reports the sheets done, telling\n"
+           "                        faults (out of paper, cover open) as they happen\n"
+           "  --wait-limit S        implies --wait; each wait, for the printer to take a\n"
+           "                        sheet or for a sheet to be done, lasts at most S\n"
+           "                        seconds (default 600)\n"
+           "  --no-wake             leave a printer in stand-by asleep: wait for it to be\n"
+           "                        woken instead of waking it\n"
            "  --help                this text\n"
-           "Exit status: 0 done, 1 the sheet was not printed (the message says why),\n"
+           "  --version             the version of zelprint\n"
+           "A printer that is busy, in stand-by, out of paper or used by another program\n"
+           "is waited for, with a line saying why. Ctrl-C (or SIGTERM) while a sheet is\n"
+           "sent finishes that sheet, since a printer cannot take half a page, and stops\n"
+           "before the next; a second Ctrl-C stops at once.\n"
+           "Exit status: 0 done, 1 not everything was printed (the message says why),\n"
            "2 the command line cannot be used.\n";
 }
 

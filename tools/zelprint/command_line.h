@@ -10,7 +10,7 @@
 
 namespace zelprint {
 
-enum class Action { Print, List, Status, Help };
+enum class Action { Print, List, Status, Help, Version };
 enum class ChannelOrder { Rgb, Bgr };
 // How an image that is not the medium's size is placed: scaled to fit inside
 // on white (contain), scaled to fill and cropped (cover), or refused (exact).
@@ -32,15 +32,16 @@ struct Options {
     MediaChoice media;
     unsigned copies = 1;
     std::string iccSource, iccDestination;  // both empty: no colour matching
-    unsigned gammaX100 = 0;                 // 0: no gamma curve
+    unsigned gammaX100 = 0;                 // 0: no gamma curve; above 100 lightens, as image tools do
     std::string sharpen;                    // preset name or filter file; empty: none
     ChannelOrder order = ChannelOrder::Rgb;
     Fit fit = Fit::Contain;
-    bool autoOrient = true;    // turn photos upright by their EXIF orientation
-    bool allowDamaged = false;  // print what a damaged image still gives
-    bool wait = false;
-    unsigned waitLimitSeconds = 600;
-    std::vector<std::string> images;
+    bool autoOrient = true;         // turn photos upright by their EXIF orientation
+    bool allowDamaged = false;      // print what a damaged image still gives
+    bool wait = false;              // wait until the printer reports the sheets done
+    unsigned waitLimitSeconds = 600;  // for each wait: for the printer to take a sheet, for a sheet to be done
+    bool wake = true;               // wake a printer in stand-by
+    std::vector<std::string> images;  // as many sheets as the medium's images per sheet divide them into
 };
 
 // A command line that cannot be used; the text says why, in one line.

@@ -49,7 +49,7 @@ FitPlan planFit(unsigned width, unsigned height, unsigned mediumWidth, unsigned 
                    static_cast<unsigned>(y1 - y0)};
     plan.left = static_cast<unsigned>(x0), plan.top = static_cast<unsigned>(y0);
     plan.note = std::string(turn ? "turned, " : "") + (fit == Fit::Cover ? "scaled and cropped" : "scaled") + " from " +
-                size(width, height);
+                size(width, height) + " to " + size(w, h);
     return plan;
 }
 

@@ -1,18 +1,25 @@
-// zelprint: prints PNG, JPEG, TIFF, WebP and HEIF images on a printer attached through
-// libzelusb.so, lists the printers and shows the state of one. Every failure
-// is one line on standard error, with the result code in words, and a
-// non-zero exit status; see usageText() for the command line.
+// zelprint: prints PNG, JPEG, TIFF, WebP and HEIF images on a printer
+// attached through libzelusb.so, sheet after sheet, lists the printers and
+// shows the state of one. Every failure is one line on standard error, with
+// the result code in words, and a non-zero exit status; see usageText() for
+// the command line.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/common/result_line.h"
 #include "tools/zelprint/command_line.h"
-#include "tools/zelprint/fitting.h"
-#include "tools/zelprint/image_file.h"
+#include "tools/zelprint/interruption.h"
+#include "tools/zelprint/print_settings.h"
 #include "tools/zelprint/print_sheet.h"
 #include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_wait.h"
+#include "tools/zelprint/sheet_source.h"
+#include "zelusb.h"
 
 using namespace zelprint;
 
@@ -27,10 +34,14 @@ int listPrinters() {
     for (std::size_t k = 0; k < session.printers().size(); ++k) {
         const ListedPrinter& printer = session.printers()[k];
         session.select(printer);
+        const unsigned short state = session.status();
+        std::printf("%zu  serial %s\n", k, printer.serial.c_str());
+        std::printf("   state     %s\n", zeltools::resultLine(state).c_str());
+        // A printer another program holds would make each question wait for
+        // its lock in vain.
+        if (state == ZELUSB_E_PRINTER_IN_USE) continue;
         std::vector<Medium> media;
         const std::string firmware = session.firmware();
-        std::printf("%zu  serial %s\n", k, printer.serial.c_str());
-        std::printf("   state     %s\n", zeltools::resultLine(session.status()).c_str());
         std::printf("   media     %s\n", session.media(media) ? describeMedia(media).c_str() : "not reported");
         std::printf("   firmware  %s\n", firmware.empty() ? "not reported" : firmware.c_str());
     }
@@ -45,64 +56,54 @@ int showStatus(const Options& options) {
     return code == 0 ? 0 : kExitFailed;
 }
 
-// Opens every image (its kind, size, orientation and colours) before the
-// printer is touched: a wrong file costs nothing.
-std::vector<ImageFile> openImages(const Options& options) {
+// Every image file must be there before anything else happens; reading them
+// whole is left to the sheet source, which overlaps it with printing.
+void checkImagesExist(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (path == "-") continue;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::fclose(f);
+            continue;
+        }
+        throw Failure(path + ": cannot open: " + std::strerror(errno));
+    }
+}
+
+// The medium for the images and how many go on one sheet: the medium asked
+// for takes as many as it has panels per sheet; by default up to three images
+// share a panel medium, more go one to a sheet.
+std::pair<const Medium*, std::size_t> chooseSheets(const std::vector<Medium>& media, const Options& options,
+                                                   std::pair<unsigned, unsigned> firstSize) {
+    const std::size_t images = options.images.size();
+    const double aspect = static_cast<double>(firstSize.first) / firstSize.second;
+    try {
+        if (options.media.by == MediaChoice::By::Default) {
+            const std::size_t perSheet = images <= 3 ? images : 1;
+            return {&chooseMedium(media, options.media, perSheet, aspect), perSheet};
+        }
+        for (std::size_t perSheet : {images, std::size_t{3}, std::size_t{2}, std::size_t{1}}) {
+            if (perSheet > 3 || images % perSheet != 0) continue;
+            try {
+                return {&chooseMedium(media, options.media, perSheet, aspect), perSheet};
+            } catch (const MediaError&) {
+            }
+        }
+        return {&chooseMedium(media, options.media, images, aspect), images};  // says why not
+    } catch (const MediaError& e) {
+        throw Failure(e.what());
+    }
+}
+
+int print(const Options& options) {
+    const SharpenFilter sharpen = checkPrintSettings(options);
+    checkImagesExist(options.images);
+    Interruption::install();
+    // The first image is read while the printer is opened.
     ReadOptions reading;
     reading.autoOrient = options.autoOrient;
     reading.allowDamaged = options.allowDamaged;
     reading.sourceProfile = options.iccSource;
-    std::vector<ImageFile> images;
-    for (const std::string& path : options.images) {
-        try {
-            images.emplace_back(path, reading);
-        } catch (const ImageError& e) {
-            throw Failure(path + ": " + e.what());
-        }
-    }
-    return images;
-}
-
-// Each image decoded straight to the medium's size.
-std::vector<RgbImage> placeImages(const Options& options, std::vector<ImageFile>& files, const Medium& medium) {
-    std::vector<RgbImage> images;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& path = options.images[i];
-        try {
-            Placed placed = files[i].place(medium.width, medium.height, options.fit);
-            if (!files[i].damage().empty())
-                std::fprintf(stderr, "zelprint: %s: damaged (%s), printing what could be read\n", path.c_str(),
-                             files[i].damage().c_str());
-            if (!placed.note.empty())
-                std::fprintf(stderr, "zelprint: %s: %s to %ux%u\n", path.c_str(), placed.note.c_str(), medium.width,
-                             medium.height);
-            images.push_back(std::move(placed.image));
-        } catch (const ImageError& e) {
-            throw Failure(path + ": " + e.what());
-        } catch (const FitError& e) {
-            throw Failure(path + ": " + e.what());
-        }
-    }
-    return images;
-}
-
-void checkReadable(const std::string& path, const char* what) {
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return;
-    }
-    throw Failure(std::string("cannot read the ") + what + " " + path);
-}
-
-int print(const Options& options) {
-    if (!options.iccSource.empty()) {
-        checkReadable(options.iccSource, "profile");
-        checkReadable(options.iccDestination, "profile");
-    }
-    int filter[9];
-    if (!options.sharpen.empty() && !sharpenPreset(options.sharpen, filter))
-        checkReadable(options.sharpen, "sharpening filter (or preset: soft, normal, strong)");
-    std::vector<ImageFile> files = openImages(options);
+    SheetSource sheets(options.images, reading, options.fit);
 
     PrinterSession session;
     const ListedPrinter& printer = session.select(options.printer);
@@ -112,20 +113,36 @@ int print(const Options& options) {
         throw Failure(code != 0 ? failedCall("printer " + printer.serial + " did not report its media", code)
                                 : "printer " + printer.serial + " did not report its media");
     }
-    const double aspect = static_cast<double>(files.front().width()) / files.front().height();
-    const Medium* medium = nullptr;
+    const auto [medium, perSheet] = chooseSheets(media, options, sheets.firstSize());
+    sheets.setMedium(medium->width, medium->height, perSheet);
+    applySheetSettings(options, *medium, sharpen);
+
+    const WaitSettings wait{printer.serial, options.waitLimitSeconds, options.wake, stderr};
+    const std::size_t count = (options.images.size() + perSheet - 1) / perSheet;
+    std::vector<unsigned short> pageIds;
     try {
-        medium = &chooseMedium(media, options.media, files.size(), aspect);
-    } catch (const MediaError& e) {
-        throw Failure(e.what());
-    }
-    const std::vector<RgbImage> images = placeImages(options, files, *medium);
-    const unsigned short pageId = printSheet(options, *medium, images, stderr);
-    std::fprintf(stderr, "zelprint: sheet %u sent to printer %s on medium %s\n", pageId, printer.serial.c_str(),
-                 describeMedium(*medium).c_str());
-    if (options.wait) {
-        waitUntilPrinted(pageId, options.waitLimitSeconds);
-        std::fprintf(stderr, "zelprint: sheet %u printed\n", pageId);
+        for (std::size_t k = 1; k <= count; ++k) {
+            if (Interruption::requested()) throw Interrupted();
+            const std::optional<Sheet> sheet = sheets.next();
+            if (!sheet) break;
+            for (const std::string& note : sheet->notes) std::fprintf(stderr, "zelprint: %s\n", note.c_str());
+            const std::string announce = "zelprint: sending sheet " + std::to_string(k) + " of " +
+                                         std::to_string(count) + " to printer " + printer.serial + " on medium " +
+                                         describeMedium(*medium);
+            pageIds.push_back(sendSheet(options, *medium, sheet->images, wait, announce));
+            std::fprintf(stderr, "zelprint: sheet %zu of %zu sent (page %u)\n", k, count, pageIds.back());
+        }
+        if (options.wait)
+            for (std::size_t k = 0; k < pageIds.size(); ++k) {
+                waitUntilPrinted(pageIds[k], wait);
+                std::fprintf(stderr, "zelprint: sheet %zu of %zu printed\n", k + 1, count);
+            }
+    } catch (const Interrupted&) {
+        if (pageIds.size() < count)
+            std::fprintf(stderr, "zelprint: stopped before sheet %zu of %zu\n", pageIds.size() + 1, count);
+        else
+            std::fprintf(stderr, "zelprint: stopped waiting; every sheet was sent\n");
+        return kExitFailed;
     }
     return 0;
 }
@@ -143,6 +160,7 @@ int main(int argc, char** argv) {
     try {
         switch (options.action) {
         case Action::Help: std::fputs(usageText(), stdout); return 0;
+        case Action::Version: std::puts("zelprint " ZELUSB_VERSION); return 0;
         case Action::List: return listPrinters();
         case Action::Status: return showStatus(options);
         case Action::Print: return print(options);

@@ -24,6 +24,16 @@ std::vector<Medium> parseMediaList(const std::uint8_t* data, std::size_t length)
     return media;
 }
 
+void mediumRequest(const Medium& medium, unsigned char request[10]) {
+    for (int i = 0; i < 10; ++i) request[i] = 0;
+    request[0] = medium.code;
+    request[1] = static_cast<unsigned char>(medium.width);
+    request[2] = static_cast<unsigned char>(medium.width >> 8);
+    request[3] = static_cast<unsigned char>(medium.height);
+    request[4] = static_cast<unsigned char>(medium.height >> 8);
+    request[6] = medium.layout;
+}
+
 std::string mediumCode(const Medium& medium) {
     if (std::isalnum(medium.code)) return std::string(1, static_cast<char>(medium.code));
     char text[8];

@@ -34,6 +34,10 @@ public:
 // (code, width and height little-endian, byte 6 the layout).
 std::vector<Medium> parseMediaList(const std::uint8_t* data, std::size_t length);
 
+// The 10-byte request that selects `medium` (printer-information tag 0):
+// code, width and height little-endian, byte 6 the layout.
+void mediumRequest(const Medium& medium, unsigned char request[10]);
+
 // "A" for a printable code, else "0x40".
 std::string mediumCode(const Medium& medium);
 // "A 1844x1240" or "0 1844x1236 (2 panels)".

@@ -2,6 +2,7 @@
 // list (0 for the first) when no serial number matches.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

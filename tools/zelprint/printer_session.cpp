@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/common/printer_listing.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"
 
@@ -12,13 +13,6 @@ namespace {
 constexpr unsigned short kTagFirmware = 3;  // three firmware records
 constexpr unsigned kFirmwareRecord = 38;
 constexpr const char* kSerialNotRead = "(unread)";
-
-std::string text(const unsigned char* bytes, std::size_t size) {
-    std::string s(reinterpret_cast<const char*>(bytes), size);
-    s.resize(s.find('\0') == std::string::npos ? s.size() : s.find('\0'));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 } // namespace
 
@@ -32,16 +26,8 @@ PrinterSession::PrinterSession() {
         zelusb_close();
         throw Failure(failedCall("cannot open the printers", code));
     }
-    unsigned char list[ZELUSB_LIST_SIZE];
-    unsigned char serials[ZELUSB_SERIAL_LIST_SIZE];
-    const short count = zelusb_listupPrinter(list);
-    const short withSerials = zelusb_listupPrinterSN(serials);
-    for (short k = 0; k < count && k < withSerials; ++k) {
-        // A printer that another program holds (while it prints) is listed
-        // before its serial number could be read: zero bytes.
-        const std::string serial = text(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE);
-        printers_.push_back({list[k], serial.empty() ? kSerialNotRead : serial});
-    }
+    for (const zeltools::ListedDevice& printer : zeltools::listPrintersOnce())
+        printers_.push_back({printer.index, printer.serial.empty() ? kSerialNotRead : printer.serial});
 }
 
 PrinterSession::~PrinterSession() { zelusb_close(); }
@@ -86,7 +72,7 @@ std::string PrinterSession::firmware() const {
         const unsigned char* r = records + 1 + k * kFirmwareRecord;
         char version[8];
         std::snprintf(version, sizeof version, "%02X.%02X", r[34], r[35]);
-        const std::string name = text(r, 8);
+        const std::string name = zeltools::fieldText(r, 8);
         result += (result.empty() ? "" : ", ") + (name.empty() ? "?" : name) + " " + version;
     }
     return result;

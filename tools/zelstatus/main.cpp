@@ -2,16 +2,29 @@
 // state.
 //
 //   zelstatus            every printer, one line each
-// Exit status: 0 when at least one printer was listed, 1 otherwise.
+//   zelstatus --help     the usage, --version the version
+// Exit status: 0 when at least one printer was listed, 1 otherwise, 2 for a
+// command line that cannot be used.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "tools/common/printer_listing.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: zelstatus [--help|--version]\nLists the attached printers and their state.\n";
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("zelstatus " ZELUSB_VERSION);
+        return 0;
+    }
     if (argc > 1) {
-        std::fprintf(stderr, "usage: %s\nLists the attached printers and their state.\n", argv[0]);
+        std::fputs(usage, stderr);
         return 2;
     }
     unsigned short code = 0;
@@ -20,18 +33,14 @@ int main(int argc, char** argv) {
         zelusb_close();
         return 1;
     }
-    unsigned char list[ZELUSB_LIST_SIZE];
-    unsigned char serials[ZELUSB_SERIAL_LIST_SIZE];
-    const short count = zelusb_listupPrinter(list);
-    zelusb_listupPrinterSN(serials);
-    std::printf("%d printer(s)\n", count);
-    for (short k = 0; k < count; ++k) {
-        std::string serial(reinterpret_cast<const char*>(serials + k * ZELUSB_SERIAL_SIZE), ZELUSB_SERIAL_SIZE);
-        serial.resize(serial.find('\0') == std::string::npos ? serial.size() : serial.find('\0'));
-        zelusb_selectPrinter(list[k], &code);
+    const std::vector<zeltools::ListedDevice> printers = zeltools::listPrintersOnce();
+    std::printf("%zu printer(s)\n", printers.size());
+    for (const zeltools::ListedDevice& printer : printers) {
+        zelusb_selectPrinter(printer.index, &code);
         zelusb_status(&code);
-        std::printf("  printer %-3u serial %-8s  %s\n", list[k], serial.c_str(), zeltools::resultLine(code).c_str());
+        std::printf("  printer %-3u serial %-8s  %s\n", printer.index,
+                    printer.serial.empty() ? "(unread)" : printer.serial.c_str(), zeltools::resultLine(code).c_str());
     }
     zelusb_close();
-    return count > 0 ? 0 : 1;
+    return printers.empty() ? 1 : 0;
 }

@@ -38,8 +38,8 @@ constexpr std::uint32_t kEnumerationWaitMs = 1000;
 // True when the calling thread now holds the lock (a lock whose holder died
 // is handed over, and counts as held here). The first to take it after a
 // page was cut off ends that page's data phase before anything is asked.
-bool takeTurn(platform::NamedMutex& lock, const LinkRef& link) {
-    const platform::WaitResult wait = lock.lock(kEnumerationWaitMs);
+bool takeTurn(platform::NamedMutex& lock, const LinkRef& link, std::uint32_t waitMs = kEnumerationWaitMs) {
+    const platform::WaitResult wait = lock.lock(waitMs);
     if (wait != platform::WaitResult::Acquired && wait != platform::WaitResult::Abandoned) return false;
     if (lock.outermostHold()) endCutOffPage(lock, link);
     return true;
@@ -86,13 +86,15 @@ bool identify(const UsbBinding& usb, int device, const std::shared_ptr<platform:
     return true;
 }
 
-// A listed printer whose serial number is pending: one more try, when its
-// lock can be taken in time.
+// A listed printer whose serial number is pending: one more try when its
+// lock is free now. The enumeration that listed it already waited for it; a
+// later listing does not wait again for a printer another program holds
+// (a caller that lists, then uses another printer, would pay for it).
 void completeIdentity(std::size_t index) {
     PrinterTable& table = printerTable();
     const std::shared_ptr<platform::NamedMutex> lock = table.mutex(index);
     const LinkRef link = table.link(index);
-    if (!lock || !link || !takeTurn(*lock, link)) return;
+    if (!lock || !link || !takeTurn(*lock, link, 0)) return;
     exchangeIdentity(link, index);
     lock->unlock();
 }
