@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
-#include "emulator/device/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace zelsim {
+
+using zel::platform::UniqueFd;
 
 class DirectoryLock {
 public:

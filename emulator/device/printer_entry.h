@@ -8,9 +8,11 @@
 #include <string>
 
 #include "emulator/device/printer_config.h"
-#include "emulator/device/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace zelsim {
+
+using zel::platform::UniqueFd;
 
 class PrinterEntry {
 public:

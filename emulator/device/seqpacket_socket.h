@@ -10,10 +10,12 @@
 #include <span>
 #include <string>
 
-#include "emulator/device/unique_fd.h"
+#include "platform/unique_fd.h"
 #include "emulator/transfer_handler.h"
 
 namespace zelsim {
+
+using zel::platform::UniqueFd;
 
 // Longest socket path the platform accepts (sockaddr_un), without its NUL.
 std::size_t maxSocketPathLength();

@@ -24,9 +24,11 @@
 #include "emulator/device/server.h"
 #include "emulator/device/traffic_log.h"
 #include "emulator/device/traffic_recorder.h"
-#include "emulator/device/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace zelsim {
+
+using zel::platform::UniqueFd;
 
 struct Server::Impl {
     Impl(ServerConfig configIn, TransferHandler& handlerIn) : config(std::move(configIn)), handler(handlerIn) {}
