@@ -134,11 +134,13 @@ bool fillDriverData(pappl_system_t* system, const char* driverName, const char* 
     data->ppm_color = 6;
     data->kind = PAPPL_KIND_PHOTO;
     data->has_supplies = true;
-    // PAPPL 1.3 offers grey ("W8") in urf-supported whatever the driver
-    // takes, and a new CUPS queue then sends print-color-mode=monochrome of
-    // its own accord. The printer prints colour photos: every mode is taken
-    // (rather than the job refused) and printed in colour.
-    data->color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_COLOR | PAPPL_COLOR_MODE_MONOCHROME;
+    // Colour only. PAPPL 1.3 still puts grey ("W8") into urf-supported
+    // whatever the driver takes, and cannot be told otherwise (a second
+    // urf-supported from the driver's attributes is added beside its own).
+    // So a client may ask for monochrome: PAPPL takes the job with the mode
+    // ignored (successful-ok-ignored-or-substituted-attributes), photos print
+    // in colour, and a grey raster page prints as the grey it is.
+    data->color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_COLOR;
     data->color_default = PAPPL_COLOR_MODE_COLOR;
     data->content_default = PAPPL_CONTENT_PHOTO;
     data->quality_default = IPP_QUALITY_HIGH;

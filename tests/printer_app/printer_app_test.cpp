@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "ipp_client.h"
@@ -77,7 +78,8 @@ protected:
 TEST_F(PrinterApp, AddsTheEmulatorsPrintersAsColourPhotoPrinters) {
     const auto attrs = printerAttributes(uri(), {"printer-make-and-model", "printer-device-id",
                                                  "pwg-raster-document-type-supported", "print-color-mode-supported",
-                                                 "media-ready", "media-default", "document-format-supported"});
+                                                 "urf-supported", "media-ready", "media-default",
+                                                 "document-format-supported"});
     const std::string all = [&] {
         std::string s;
         for (const auto& a : attrs) s += a + "\n";
@@ -86,7 +88,13 @@ TEST_F(PrinterApp, AddsTheEmulatorsPrintersAsColourPhotoPrinters) {
     EXPECT_TRUE(contains(all, "printer-make-and-model=ZEL ZEL-M5\n")) << all;
     EXPECT_TRUE(contains(all, "SN:" + sim_.serial(0) + ";")) << all;
     EXPECT_TRUE(contains(all, "pwg-raster-document-type-supported=srgb_8\n")) << all;
-    EXPECT_TRUE(contains(all, "print-color-mode-supported=auto,color,monochrome\n")) << all;
+    // Colour only: a client that is offered grey (CUPS's driverless queues)
+    // sends monochrome jobs of its own accord.
+    EXPECT_TRUE(contains(all, "print-color-mode-supported=auto,color\n")) << all;
+    // PAPPL 1.3 lists grey ("W8") in urf-supported whatever the driver takes
+    // (a second urf-supported of the driver would only make the answer
+    // invalid): the colour space the driver asks for is there too.
+    EXPECT_TRUE(contains(all, "SRGB24")) << all;
     EXPECT_TRUE(contains(all, "media-default=" + kMediumA + "\n")) << all;
     EXPECT_TRUE(contains(all, "media-ready=" + kMediumA +
                                   ",custom_zel-b_156.13x210.99mm,custom_zel-0-2up_156.13x104.65mm,"
@@ -244,6 +252,28 @@ class QuickPrinterApp : public PrinterApp {
 protected:
     QuickPrinterApp() : PrinterApp(50) {}
 };
+
+// A client offered grey (PAPPL's urf-supported) may ask for monochrome: a
+// photo is taken with the mode ignored and prints in colour, exactly as
+// without it; a grey raster page prints as the grey it is. One sheet each.
+TEST_F(QuickPrinterApp, AJobAskingForMonochromeIsToldItPrintsInColour) {
+    writePatternJpeg(file("photo.jpg"), 900, 600, 10);
+    printAndWait(file("photo.jpg"), "image/jpeg");
+    const Submitted mono = printFile(uri(), file("photo.jpg"), "image/jpeg", {"print-color-mode=monochrome"});
+    EXPECT_EQ(mono.status, IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED) << mono.message;
+    EXPECT_EQ(waitForJobEnd(uri(), mono.jobId).state, IPP_JSTATE_COMPLETED) << app_.log();
+    const auto pages = capturedPages(sim_);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0] == pages[1]);
+    for (const auto& [format, apple] : {std::pair{"image/pwg-raster", false}, std::pair{"image/urf", true}}) {
+        SCOPED_TRACE(format);
+        writeGreyRaster(file("grey.ras"), 600, 400, apple);
+        const Submitted grey = printFile(uri(), file("grey.ras"), format, {"print-color-mode=monochrome"});
+        EXPECT_EQ(grey.status, IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED) << grey.message;
+        EXPECT_EQ(waitForJobEnd(uri(), grey.jobId).state, IPP_JSTATE_COMPLETED) << app_.log();
+    }
+    EXPECT_EQ(capturedCopies(sim_, 0), (std::vector<int>{1, 1, 1, 1}));
+}
 
 // Each job asks for its own number of copies, which the printer records with
 // the sheet. PAPPL 1.3 starts the newest of several waiting jobs first, so

@@ -1,10 +1,14 @@
 #include "test_documents.h"
 
+#include <cups/raster.h>
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tools/image_fixtures.h"
 
@@ -38,6 +42,26 @@ void writeSolidJpeg(const std::string& path, unsigned width, unsigned height, st
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgb[i % 3];
     writeJpeg(path, width, height, 3, pixels);
+}
+
+void writeGreyRaster(const std::string& path, unsigned width, unsigned height, bool apple) {
+    cups_page_header2_t header;
+    pwg_media_t* size = pwgMediaForSize(static_cast<int>(width * 2540 / 300), static_cast<int>(height * 2540 / 300));
+    if (!size || !cupsRasterInitPWGHeader(&header, size, "sgray_8", 300, 300, "one-sided", nullptr))
+        throw std::runtime_error("cannot make a raster header");
+    header.cupsWidth = width;
+    header.cupsHeight = height;
+    header.cupsBytesPerLine = width;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + path);
+    cups_raster_t* raster = cupsRasterOpen(fd, apple ? CUPS_RASTER_WRITE_APPLE : CUPS_RASTER_WRITE_PWG);
+    bool ok = raster && cupsRasterWriteHeader2(raster, &header);
+    std::vector<unsigned char> line(width);
+    for (unsigned x = 0; x < width; ++x) line[x] = static_cast<unsigned char>(x * 255 / width);
+    for (unsigned y = 0; ok && y < height; ++y) ok = cupsRasterWritePixels(raster, line.data(), width) == width;
+    if (raster) cupsRasterClose(raster);
+    close(fd);
+    if (!ok) throw std::runtime_error("cannot write the raster " + path);
 }
 
 void writeColourPdf(const std::string& path, const std::vector<std::array<std::uint8_t, 3>>& pages, int widthPt,
