@@ -2,12 +2,16 @@
 // system callback, before any printer is created).
 #pragma once
 
+#include <memory>
+
+#include "printer-app/plug_watcher.h"
 #include "printer-app/server_settings.h"
 
 namespace zelprintd {
 
 struct AppContext {
     ServerSettings settings;
+    std::unique_ptr<PlugWatcher> plugs;  // the server's, from its start to its end
 };
 
 } // namespace zelprintd

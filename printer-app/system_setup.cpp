@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -110,6 +111,12 @@ pappl_system_t* createSystem(int numOptions, cups_option_t* options, void* data)
                                  context);
     papplSystemLoadState(system, s.stateFile.c_str());
     papplSystemSetSaveCallback(system, saveState, context);
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        context->plugs = std::make_unique<PlugWatcher>(program.string());
+        papplSystemAddTimerCallback(system, std::time(nullptr), 1, PlugWatcher::serverRuns, context->plugs.get());
+    }
     return system;
 }
 

@@ -63,7 +63,7 @@ private:
 
 class DesktopClients : public ::testing::Test {
 protected:
-    DesktopClients() : sim_(1, {"--print-time", "50"}), app_(sim_) { app_.autoAdd(1); }
+    DesktopClients() : sim_(1, {"--print-time", "50"}), app_(sim_) { app_.waitForPrinters(1); }
     std::string file(const std::string& name) const { return (files_ / name).string(); }
 
     ZelsimProcess sim_;

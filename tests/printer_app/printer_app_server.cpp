@@ -94,12 +94,15 @@ ProgramRun PrinterAppServer::subCommand(const std::vector<std::string>& args) co
     return runProgram(words);
 }
 
-void PrinterAppServer::autoAdd(std::size_t count) const {
-    const ProgramRun added = subCommand({"autoadd"});
-    if (added.status != 0) throw std::runtime_error("zelprintd autoadd failed: " + added.output);
-    const ProgramRun listed = subCommand({"printers"});
-    const auto lines = static_cast<std::size_t>(std::count(listed.output.begin(), listed.output.end(), '\n'));
-    if (lines != count) throw std::runtime_error("zelprintd printers: " + listed.output);
+void PrinterAppServer::waitForPrinters(std::size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    for (;;) {
+        const ProgramRun listed = subCommand({"printers"});
+        const auto lines = static_cast<std::size_t>(std::count(listed.output.begin(), listed.output.end(), '\n'));
+        if (listed.status == 0 && lines == count) return;
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("zelprintd printers: " + listed.output);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 std::string PrinterAppServer::printerUri(const std::string& serial) const {

@@ -36,8 +36,9 @@ public:
 
     // Runs `zelprintd SUB-COMMAND args...` against this server.
     ProgramRun subCommand(const std::vector<std::string>& args) const;
-    // `zelprintd autoadd`, then waits until `count` printers are listed.
-    void autoAdd(std::size_t count) const;
+    // Waits until `zelprintd printers` lists `count` printers (the server
+    // adds the attached ones by itself); throws after the start time-out.
+    void waitForPrinters(std::size_t count) const;
 
     int port() const { return port_; }
     // ipp://localhost:PORT/ipp/print/ZEL-M5_SERIAL

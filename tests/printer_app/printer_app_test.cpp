@@ -56,7 +56,7 @@ protected:
     // sheets of one job.
     explicit PrinterApp(int printTimeMs = 1500)
         : sim_(2, {"--print-time", std::to_string(printTimeMs)}), app_(sim_) {
-        app_.autoAdd(2);
+        app_.waitForPrinters(2);
     }
 
     std::string uri(int printer = 0) const { return app_.printerUri(sim_.serial(printer)); }
@@ -103,6 +103,20 @@ TEST_F(PrinterApp, AddsTheEmulatorsPrintersAsColourPhotoPrinters) {
         << all;
     for (const char* format : {"image/jpeg", "image/png", "application/pdf", "image/pwg-raster", "image/urf"})
         EXPECT_TRUE(contains(all, format)) << format;
+}
+
+// A printer plugged in while the server runs becomes a printer of the system
+// by itself, without `zelprintd autoadd`.
+TEST(PrinterAppPlugging, APrinterPluggedInWhileTheServerRunsAppearsByItself) {
+    ZelsimProcess sim(2, {"--print-time", "50"});
+    ASSERT_EQ(sim.ctl(1, {"unplug"}), 0);
+    PrinterAppServer app(sim);
+    app.waitForPrinters(1);
+    ASSERT_EQ(sim.ctl(1, {"plug"}), 0);
+    EXPECT_NO_THROW(app.waitForPrinters(2)) << app.log();
+    const auto attrs = printerAttributes(app.printerUri(sim.serial(1)), {"printer-device-id"});
+    ASSERT_EQ(attrs.size(), 1u);
+    EXPECT_TRUE(contains(attrs.front(), "SN:" + sim.serial(1) + ";")) << attrs.front();
 }
 
 TEST_F(PrinterApp, PassesCupsIppTestFiles) {
@@ -184,9 +198,11 @@ TEST_F(PrinterApp, PanelMediumTakesTheJobsPagesOnOneSheet) {
     EXPECT_EQ(capturedCopies(sim_, 0).size(), 2u) << captures;
 }
 
-// PAPPL 1.3 takes a Print-Job of any declared document-format and checks
-// it only when the job is processed: such a job is aborted at once, nothing
-// reaches the printer.
+// PAPPL 1.3 takes a Print-Job of any declared document-format: its check at
+// submission looks for document-format-supported among the printer's own
+// attributes, where it never is (PAPPL keeps it with the driver's), and an
+// application cannot answer Print-Job before PAPPL does. Such a job is
+// aborted as soon as it is processed, nothing reaches the printer.
 TEST_F(PrinterApp, ADocumentItCannotPrintIsAbortedWithoutASheet) {
     std::ofstream(file("notes.txt")) << "plain text\n";
     for (const char* format : {"text/plain", "application/postscript"}) {
