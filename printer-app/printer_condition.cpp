@@ -14,12 +14,15 @@ pappl_preason_t reasonsFor(unsigned short status) {
     case ZELUSB_E_USB:
     case ZELUSB_E_NOT_RECOGNISED:
     case ZELUSB_E_NO_SUCH_PRINTER: return PAPPL_PREASON_OFFLINE;
+    // Saving power. IPP has no reason for that but on subunits, PAPPL shows
+    // only its own set, and the printer takes jobs (it is woken for them).
+    case ZELUSB_STANDBY: return PAPPL_PREASON_NONE;
     default: break;
     }
     if (status >= ZELUSB_BUSY && status <= ZELUSB_BUSY_7) return PAPPL_PREASON_NONE;
     if (status >= ZELUSB_PASSING_FIRST && status <= ZELUSB_PASSING_LAST) return PAPPL_PREASON_NONE;
     if (status == ZELUSB_E_PRINTER_IN_USE) return PAPPL_PREASON_NONE;  // another program prints on it
-    return PAPPL_PREASON_OTHER;  // stand-by, other printer errors
+    return PAPPL_PREASON_OTHER;  // other printer errors
 }
 
 bool waitsForPrinter(unsigned short status) {

@@ -115,7 +115,7 @@ TEST(PrinterCondition, StatesBecomeReasonsAndWaits) {
         {ZELUSB_E_USB, PAPPL_PREASON_OFFLINE, true},
         {ZELUSB_E_NOT_RECOGNISED, PAPPL_PREASON_OFFLINE, true},
         {ZELUSB_E_NO_SUCH_PRINTER, PAPPL_PREASON_OFFLINE, true},
-        {ZELUSB_STANDBY, PAPPL_PREASON_OTHER, true},
+        {ZELUSB_STANDBY, PAPPL_PREASON_NONE, true},  // takes jobs: woken first
         {ZELUSB_BUSY, PAPPL_PREASON_NONE, true},
         {ZELUSB_E_PRINTER_IN_USE, PAPPL_PREASON_NONE, true},
         {ZELUSB_PASSING_RIBBON_TAKEUP, PAPPL_PREASON_NONE, false},

@@ -215,6 +215,19 @@ TEST_F(PrinterApp, ADocumentItCannotPrintIsAbortedWithoutASheet) {
     EXPECT_TRUE(capturedRaw(sim_, 0).empty());
 }
 
+// IPP has no printer-state-reasons keyword for a printer saving power (only
+// subunits have "-power-saver"), and PAPPL 1.3 shows only its own set. A
+// printer in stand-by takes jobs (it is woken for them): no fault to show.
+TEST_F(PrinterApp, AStandByPrinterShowsNoFault) {
+    ASSERT_EQ(sim_.ctl(0, {"error", "6", "8"}), 0);
+    ASSERT_TRUE(contains(printerReasons(uri(), "media-empty"), "media-empty"));
+    ASSERT_EQ(sim_.ctl(0, {"ready"}), 0);
+    ASSERT_EQ(sim_.ctl(0, {"standby"}), 0);
+    std::string reasons;
+    EXPECT_TRUE(eventually([&] { return !contains(reasons = printerReasons(uri()), "media-empty"); }));
+    EXPECT_EQ(reasons, "none");
+}
+
 TEST_F(PrinterApp, JobWaitsOutOfPaperAndPrintsOnceRefilled) {
     writePatternJpeg(file("photo.jpg"), 900, 600, 6);
     ASSERT_EQ(sim_.ctl(0, {"error", "6", "8"}), 0);
