@@ -19,15 +19,9 @@ constexpr std::size_t kPrintsLeftCounter = 3;
 } // namespace
 
 std::vector<AttachedPrinter> listAttached() {
-    unsigned char list[ZELUSB_LIST_SIZE];
-    unsigned char serials[ZELUSB_SERIAL_LIST_SIZE];
-    const short count = zelusb_listupPrinter(list);
-    const short withSerials = zelusb_listupPrinterSN(serials);
     std::vector<AttachedPrinter> printers;
-    for (short k = 0; k < count && k < withSerials; ++k) {
-        AttachedPrinter p;
-        p.index = list[k];
-        p.serial = zeltools::fieldText(serials + k * ZELUSB_SERIAL_SIZE, ZELUSB_SERIAL_SIZE);
+    for (const zeltools::ListedDevice& d : zeltools::listPrintersOnce()) {
+        AttachedPrinter p{d.index, d.serial, {}};
         unsigned short code = 0;
         if (zelusb_selectPrinter(p.index, &code) == p.index) p.model = selectedModel();
         printers.push_back(p);

@@ -19,7 +19,9 @@ struct AttachedPrinter {
     std::string model;        // "ZEL-M5"
 };
 
-// The printers attached now (the thread's selection changes).
+// The printers attached now, listed once (zeltools::listPrintersOnce: the
+// serial numbers the listing read, not a second listing); the thread's
+// selection changes.
 std::vector<AttachedPrinter> listAttached();
 
 // Selects the printer with this serial number: 0, or the library's code

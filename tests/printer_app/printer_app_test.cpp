@@ -105,11 +105,19 @@ TEST_F(PrinterApp, AddsTheEmulatorsPrintersAsColourPhotoPrinters) {
         EXPECT_TRUE(contains(all, format)) << format;
 }
 
-// A printer plugged in while the server runs becomes a printer of the system
-// by itself, without `zelprintd autoadd`.
+// The printers attached are listed as zel:// devices; one plugged in while
+// the server runs becomes a printer of the system by itself, without
+// `zelprintd autoadd`.
 TEST(PrinterAppPlugging, APrinterPluggedInWhileTheServerRunsAppearsByItself) {
     ZelsimProcess sim(2, {"--print-time", "50"});
     ASSERT_EQ(sim.ctl(1, {"unplug"}), 0);
+    // `devices` lists the attached printers by themselves; no DNS-SD daemon
+    // to be reached costs at most a warning.
+    sim.useForLibraries();
+    const ProgramRun devices = runProgram(
+        {"env", "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent", std::string(ZELUSB_TEST_BIN_DIR) + "/zelprintd", "devices"});
+    EXPECT_EQ(devices.status, 0) << devices.output;
+    EXPECT_TRUE(contains(devices.output, "zel://" + sim.serial(0) + "\n")) << devices.output;
     PrinterAppServer app(sim);
     app.waitForPrinters(1);
     ASSERT_EQ(sim.ctl(1, {"plug"}), 0);
