@@ -4,12 +4,15 @@
 // main loop, which gives the sub-commands (server, add, autoadd, devices,
 // drivers, printers, status, submit, shutdown, ...).
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <pappl/pappl.h>
 
 #include "printer-app/app_context.h"
 #include "printer-app/driver.h"
 #include "printer-app/no_throw.h"
+#include "printer-app/plug_watcher.h"
 #include "printer-app/server_settings.h"
 #include "printer-app/system_setup.h"
 #include "printer-app/zel_device.h"
@@ -32,6 +35,9 @@ void usage(void*) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // An `autoadd` run by a server's plug watcher found no server: that
+    // server is ending, and none is started in its place.
+    if (argc > 1 && std::strcmp(argv[1], "server") == 0 && std::getenv(zelprintd::kWatcherChildVariable)) return 1;
     zelprintd::AppContext context;
     // Before the main loop: the client sub-commands (devices, autoadd) list
     // devices in their own process.

@@ -6,10 +6,41 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <vector>
+
+#include "printer-app/attached_printers.h"
+#include "printer-app/driver.h"
+#include "printer-app/library_thread.h"
 
 extern char** environ;
 
 namespace zelprintd {
+
+namespace {
+
+// Waits until one of the descriptors is readable (-1 ones are left out);
+// false when poll fails.
+bool waitForEither(int first, int second) {
+    pollfd fds[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+} // namespace
+
+void addAttachedPrinters(pappl_system_t* system) {
+    LibraryThread library;
+    for (const AttachedPrinter& p : library.get<std::vector<AttachedPrinter>>(listAttached)) {
+        if (p.serial.empty() || p.model.empty()) continue;  // held by another program: added on its next change
+        const std::string uri = deviceUri(p.serial), id = deviceId(p.model, p.serial);
+        const char* driver = autoAddDriver(nullptr, uri.c_str(), id.c_str(), nullptr);
+        if (!driver || papplSystemFindPrinter(system, nullptr, 0, uri.c_str())) continue;
+        const std::string name = p.model + " " + p.serial;  // as `zelprintd autoadd` names it
+        if (!papplPrinterCreate(system, 0, name.c_str(), driver, id.c_str(), uri.c_str()))
+            papplLog(system, PAPPL_LOGLEVEL_ERROR, "Cannot add the printer \"%s\" (%s).", name.c_str(), uri.c_str());
+    }
+}
 
 PlugWatcher::PlugWatcher(std::string program)
     : program_(std::move(program)), changes_(zel::platform::openDeviceChangeSource()) {
@@ -31,28 +62,29 @@ bool PlugWatcher::serverRuns(pappl_system_t*, void* data) {
     return false;
 }
 
-// Until the server runs, `autoadd` would not find it (and would start a
-// server of its own).
 void PlugWatcher::run() {
-    pollfd start[2] = {{stop_.descriptor(), POLLIN, 0}, {running_.descriptor(), POLLIN, 0}};
-    while (poll(start, 2, -1) < 0)
-        if (errno != EINTR) return;
+    if (!changes_ || !waitForEither(stop_.descriptor(), running_.descriptor())) return;
     while (!stopping_) {
-        addAttachedPrinters();
-        pollfd fds[2] = {{stop_.descriptor(), POLLIN, 0}, {changes_ ? changes_->descriptor() : -1, POLLIN, 0}};
-        while (poll(fds, 2, -1) < 0)
-            if (errno != EINTR) return;
-        if (changes_) changes_->waitForChange(0);
+        if (!waitForEither(stop_.descriptor(), changes_->descriptor())) return;
+        if (stopping_) return;
+        changes_->waitForChange(0);
+        runAutoAdd();
     }
 }
 
-void PlugWatcher::addAttachedPrinters() {
+void PlugWatcher::runAutoAdd() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kWatcherChildVariable) + "=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     char arg0[] = "zelprintd", arg1[] = "autoadd";
     char* argv[] = {arg0, arg1, nullptr};
     pid_t pid = -1;
     {
         std::lock_guard<std::mutex> lock(childMutex_);
-        if (stopping_ || posix_spawn(&pid, program_.c_str(), nullptr, nullptr, argv, environ) != 0) return;
+        if (stopping_ || posix_spawn(&pid, program_.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return;
         child_ = pid;
     }
     int status = 0;

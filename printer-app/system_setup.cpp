@@ -111,6 +111,7 @@ pappl_system_t* createSystem(int numOptions, cups_option_t* options, void* data)
                                  context);
     papplSystemLoadState(system, s.stateFile.c_str());
     papplSystemSetSaveCallback(system, saveState, context);
+    addAttachedPrinters(system);
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {

@@ -120,6 +120,9 @@ TEST(PrinterAppPlugging, APrinterPluggedInWhileTheServerRunsAppearsByItself) {
     EXPECT_TRUE(contains(devices.output, "zel://" + sim.serial(0) + "\n")) << devices.output;
     PrinterAppServer app(sim);
     app.waitForPrinters(1);
+    // The server added it when it started: `autoadd` adds no second one.
+    EXPECT_EQ(app.subCommand({"autoadd"}).status, 0);
+    app.waitForPrinters(1);
     ASSERT_EQ(sim.ctl(1, {"plug"}), 0);
     EXPECT_NO_THROW(app.waitForPrinters(2)) << app.log();
     const auto attrs = printerAttributes(app.printerUri(sim.serial(1)), {"printer-device-id"});
