@@ -63,7 +63,7 @@ bool PlugWatcher::serverRuns(pappl_system_t*, void* data) {
 }
 
 void PlugWatcher::run() {
-    if (!changes_ || !waitForEither(stop_.descriptor(), running_.descriptor())) return;
+    if (!changes_ || stop_.descriptor() < 0 || !waitForEither(stop_.descriptor(), running_.descriptor())) return;
     while (!stopping_) {
         if (!waitForEither(stop_.descriptor(), changes_->descriptor())) return;
         if (stopping_) return;
