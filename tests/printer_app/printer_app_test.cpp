@@ -9,7 +9,6 @@
 #include <iterator>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "ipp_client.h"
@@ -295,7 +294,8 @@ protected:
 
 // A client offered grey (PAPPL's urf-supported) may ask for monochrome: a
 // photo is taken with the mode ignored and prints in colour, exactly as
-// without it; a grey raster page prints as the grey it is. One sheet each.
+// without it; a grey raster page (what CUPS sends for grey) prints too. One
+// sheet each.
 TEST_F(QuickPrinterApp, AJobAskingForMonochromeIsToldItPrintsInColour) {
     writePatternJpeg(file("photo.jpg"), 900, 600, 10);
     printAndWait(file("photo.jpg"), "image/jpeg");

@@ -52,12 +52,12 @@ void writeGreyRaster(const std::string& path, unsigned width, unsigned height, b
     header.cupsWidth = width;
     header.cupsHeight = height;
     header.cupsBytesPerLine = width;
+    std::vector<unsigned char> line(width);
+    for (unsigned x = 0; x < width; ++x) line[x] = static_cast<unsigned char>(x * 255 / width);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) throw std::runtime_error("cannot write " + path);
     cups_raster_t* raster = cupsRasterOpen(fd, apple ? CUPS_RASTER_WRITE_APPLE : CUPS_RASTER_WRITE_PWG);
     bool ok = raster && cupsRasterWriteHeader2(raster, &header);
-    std::vector<unsigned char> line(width);
-    for (unsigned x = 0; x < width; ++x) line[x] = static_cast<unsigned char>(x * 255 / width);
     for (unsigned y = 0; ok && y < height; ++y) ok = cupsRasterWritePixels(raster, line.data(), width) == width;
     if (raster) cupsRasterClose(raster);
     close(fd);
