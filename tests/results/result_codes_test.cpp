@@ -1,7 +1,8 @@
 // The library's result codes come from one list (zelusb/result_codes.def):
 // zelusb.h names exactly its codes, zelresult has words for exactly the codes
 // a caller may see, the code mappings and the answer decoding give nothing
-// else, and no other code is written in the library's sources.
+// else, and no other code is written in the library's sources or in the
+// programs that act on its codes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,6 +157,7 @@ const std::map<std::uint64_t, const char*> kNotResultCodes = {
     {1021, "a table size in the tone adjuster"},
     {1024, "buffer sizes and the tone adjuster's fixed-point one"},
     {1536, "the size of a printer tone curve"},
+    {2540, "hundredths of a millimetre in an inch"},
 };
 
 bool amongTheCodes(std::uint64_t value) {
@@ -164,12 +166,13 @@ bool amongTheCodes(std::uint64_t value) {
     return false;
 }
 
-// Every integer literal of the library's sources that lies among the result
-// codes (in a hundred that holds one) is a code of the list, or a number
-// known not to be a code. A code spelt by name is checked by the header test.
-TEST(ResultCodes, LibrarySourcesWriteNoOtherCode) {
+// Every integer literal of the library's sources, and of the programs that
+// act on its codes, that lies among the result codes (in a hundred that holds
+// one) is a code of the list, or a number known not to be a code. A code spelt
+// by name is checked by the header test.
+TEST(ResultCodes, SourcesWriteNoOtherCode) {
     int files = 0;
-    for (const char* dir : {"zelusb", "usbport", "platform"})
+    for (const char* dir : {"zelusb", "usbport", "platform", "tools", "fwtool", "printer-app", "examples"})
         for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / dir)) {
             const std::string extension = entry.path().extension();
             if (extension != ".cpp" && extension != ".h" && extension != ".c") continue;
@@ -180,7 +183,7 @@ TEST(ResultCodes, LibrarySourcesWriteNoOtherCode) {
                     ADD_FAILURE() << entry.path().string() << ":" << literal.line << ": " << literal.spelling
                                   << " lies among the result codes but is not one of the list";
         }
-    EXPECT_GT(files, 100);
+    EXPECT_GT(files, 200);
 }
 
 TEST(ResultCodes, SourceScanSeesLiteralsAsTheCompilerDoes) {
