@@ -95,7 +95,7 @@ TEST(ResultCodes, FamilyTestsOfTheHeaderMatchTheList) {
         for (unsigned code = 0; code <= 0xFFFF; ++code) {
             bool inFamily = false;
             for (const Row& row : resultTable())
-                inFamily = inFamily || (row.kind == Kind::Family && row.name == t.name && results_test::inRow(row, code));
+                if (row.kind == Kind::Family && row.name == t.name && results_test::inRow(row, code)) inFamily = true;
             ASSERT_EQ(t.test(code), inFamily) << code;
         }
     }
@@ -116,15 +116,19 @@ TEST(ResultCodes, ZelresultDescribesExactlyTheReportedCodes) {
     }
 }
 
-// The mappings operations apply after an exchange turn every code of the list
-// into one a caller may see.
+// The mappings operations apply after an exchange give a caller no code it
+// could not see anyway, and the transport and diagnosis mappings fold the
+// codes that live only inside the library. (The parameter mapping turns only
+// 2601 into 1006 and passes 2602..2605 on, which no transport produces.)
 TEST(ResultCodes, MappingsGiveOnlyReportedCodes) {
     for (const Row& row : resultTable())
         for (unsigned code = row.first; code <= row.last; ++code) {
             const auto c = static_cast<std::uint16_t>(code);
-            EXPECT_TRUE(reported(zel::parameterMapping(zel::transportMapping(c)))) << code;
             EXPECT_TRUE(reported(zel::transportMapping(c))) << code;
             EXPECT_TRUE(reported(zel::diagnosisMapping(c))) << code;
+            if (reported(code)) {
+                EXPECT_EQ(zel::parameterMapping(c), code);
+            }
         }
 }
 
@@ -134,7 +138,8 @@ TEST(ResultCodes, AnswerDecodingGivesOnlyReportedCodes) {
     namespace answers = zel::answers;
     for (unsigned category = 0; category <= 0xFF; ++category)
         for (unsigned detail = 0; detail <= 0xFF; ++detail) {
-            const auto code = answers::detailCode(static_cast<std::uint8_t>(category), static_cast<std::uint8_t>(detail));
+            const auto code =
+                answers::detailCode(static_cast<std::uint8_t>(category), static_cast<std::uint8_t>(detail));
             ASSERT_TRUE(reported(code)) << category << "/" << detail << " gave " << code;
         }
     std::uint8_t answer[answers::kSecondJobState + 1] = {};
@@ -145,7 +150,8 @@ TEST(ResultCodes, AnswerDecodingGivesOnlyReportedCodes) {
             ASSERT_TRUE(reported(rules(answer, sizeof answer).code)) << value;
         for (unsigned tests = 0; tests < 8; ++tests) {
             answer[answers::kModeByte] = static_cast<std::uint8_t>(tests & 1);
-            answer[answers::kFirstJobState] = answer[answers::kSecondJobState] = static_cast<std::uint8_t>(tests >> 1 & 1);
+            const auto active = static_cast<std::uint8_t>(tests >> 1 & 1);
+            answer[answers::kFirstJobState] = answer[answers::kSecondJobState] = active;
             ASSERT_TRUE(reported(answers::busyAndStandbyTests(answer, sizeof answer, tests & 4).code)) << value;
         }
     }
