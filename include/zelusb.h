@@ -100,6 +100,17 @@ enum {
     ZELUSB_DIAGNOSIS_RUNNING = 8000     /* the printer is executing its self-diagnostic test */
 };
 
+/* Families of codes without a constant for each: true when code belongs to
+ * the family (code is evaluated more than once). libzelresult names a code of
+ * a family that has no constant of its own by the family's name. */
+#define ZELUSB_BUSY_STATE(code) ((code) >= ZELUSB_BUSY_1 && (code) <= ZELUSB_BUSY_7)
+#define ZELUSB_PASSING_STATE(code) \
+    (((code) >= ZELUSB_PASSING_FIRST && (code) <= 2209) || ((code) >= 2212 && (code) <= ZELUSB_PASSING_LAST))
+#define ZELUSB_E_PRINTER(code) \
+    (((code) >= ZELUSB_E_PRINTER_FIRST && (code) <= 2310) || ((code) >= 2315 && (code) <= ZELUSB_E_PRINTER_LAST))
+#define ZELUSB_E_CATEGORY5(code) ((code) >= ZELUSB_E_CATEGORY5_BASE && (code) <= ZELUSB_E_CATEGORY5_BASE + 255)
+#define ZELUSB_E_CATEGORY1_4(code) ((code) >= ZELUSB_E_CATEGORY1_BASE && (code) <= ZELUSB_E_CATEGORY4_BASE + 255)
+
 /* ----------------------------------------------------------- buffer sizes */
 
 enum {

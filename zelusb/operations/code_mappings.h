@@ -1,5 +1,7 @@
 // The result-code mappings maintenance operations apply after their exchange.
-// Codes 2601..2605 are the transport's detailed failures.
+// Codes 2601..2605 are the transport's detailed failures: no transport reports
+// them today, and these mappings keep them from ever reaching a caller (the
+// list in zelusb/result_codes.def; the result codes test holds them to it).
 #pragma once
 
 #include <cstdint>

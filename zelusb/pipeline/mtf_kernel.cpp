@@ -14,7 +14,7 @@ void MtfKernel::set(const std::int32_t* coefficients) {
     for (int j = 0; j < 9; ++j)
         if (coefficients[j] != 0) mask_ |= 1u << j;
     if (mask_ == (1u << 4) && coefficients[4] == 100) return;
-    for (int j = 0; j < 9; ++j) k_[j] = coefficients[j];
+    for (std::size_t j = 0; j < 9; ++j) k_[j] = coefficients[j];
     enabled_ = true;
 }
 
@@ -69,7 +69,7 @@ private:
 ResultCode readMtfFile(const char* path, std::int32_t out[9]) {
     if (!out) return kResultParameterError;
     if (!path) {
-        for (int j = 0; j < 9; ++j) out[j] = MtfKernel::kIdentity[j];
+        for (std::size_t j = 0; j < 9; ++j) out[j] = MtfKernel::kIdentity[j];
         return kResultOk;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);

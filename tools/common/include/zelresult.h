@@ -23,9 +23,9 @@ extern "C" {
 #endif
 
 /* The code's name: "ZELUSB_E_NO_PAPER" for 2305. Codes of a family without a
- * constant of their own carry the family's name ("ZELUSB_BUSY_STATE" for
- * 2103, "ZELUSB_E_CATEGORY5" for 3042). A code the library never reports
- * gives "ZELUSB_UNKNOWN". Never NULL; the text is static. */
+ * constant of their own carry the family's name, that of its test in zelusb.h
+ * ("ZELUSB_BUSY_STATE" for 2103, "ZELUSB_E_CATEGORY5" for 3042). A code the
+ * library never reports gives "ZELUSB_UNKNOWN". Never NULL; the text is static. */
 ZELRESULT_API const char *zelresult_name(unsigned short code);
 
 /* What the code means, in a few words: "no paper" for 2305. For a code of a
