@@ -36,10 +36,15 @@ public:
     RgbImage take() { return std::move(out_); }
 
 private:
-    // Weights of the source pixels for each destination position along one axis.
+    // Weights of the source pixels for each destination position along one
+    // axis, in one array: destination d takes count[d] source pixels from
+    // first[d] on, with the weights from weight[start[d]] on.
     struct Taps {
-        std::vector<unsigned> first;        // first source index per destination index
-        std::vector<std::vector<float>> w;  // normalised weights from `first` on
+        std::vector<unsigned> first;
+        std::vector<unsigned> start;
+        std::vector<unsigned> count;
+        std::vector<float> weight;
+        unsigned end(std::size_t d) const { return first[d] + count[d]; }
     };
     static Taps taps(unsigned from, unsigned to, unsigned firstWanted, unsigned wanted);
     void emitReadyRows();
@@ -48,6 +53,8 @@ private:
     unsigned firstColumn_ = 0, endColumn_ = 0, endRow_ = 0;
     RgbImage out_;
     std::deque<std::vector<std::uint8_t>> rows_;  // horizontally scaled source rows from rowsBase_ on
+    std::vector<std::vector<std::uint8_t>> spareRows_;  // rows done with, for reuse
+    std::vector<float> sums_;                          // one destination row being summed
     unsigned rowsBase_ = 0;
     unsigned nextOut_ = 0;
 };
