@@ -7,8 +7,13 @@
 #include "zelusb/result_code.h"
 #include "zelusb/protocol/answer_rules.h"
 #include "zelusb/protocol/transport.h"
+#include "platform/diagnostics.h"
 
 namespace zel {
+
+using platform::DiagnosticsLevel;
+using platform::diagnosticsOn;
+using platform::emitDiagnostics;
 
 using namespace answers;
 
@@ -21,11 +26,23 @@ bool finish(Outcome outcome, std::uint16_t* result) {
 
 } // namespace
 
+void ResponseReader::diagnoseRead(const char* operation, IoOutcome outcome, const std::uint8_t* bytes,
+                                  std::size_t got) const {
+    if (outcome != IoOutcome::Ok) {
+        if (diagnosticsOn(DiagnosticsLevel::Errors)) emitDiagnostics("read", name(), lastIoFailure());
+    } else if (diagnosticsOn(DiagnosticsLevel::Exchanges)) {
+        emitDiagnostics(operation, name(), platform::bytesText(bytes, got));
+    }
+}
+
 bool ResponseReader::readAnswer(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result) {
     std::size_t got = 0;
     const IoOutcome outcome = readOnce(pipe(), buffer, kAnswerMax, got, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
+    diagnoseRead("answer", outcome, buffer, got);
     const bool ok = outcome == IoOutcome::Ok && got > 0;
+    if (outcome == IoOutcome::Ok && got == 0 && diagnosticsOn(DiagnosticsLevel::Errors))
+        emitDiagnostics("answer", name(), "an empty transfer instead of an answer");
     if (count) *count = ok ? static_cast<std::uint32_t>(got) : 0;
     setResult(result, ok ? ZELUSB_OK : ZELUSB_E_USB);
     return ok;
@@ -40,6 +57,7 @@ bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std:
     std::size_t got = 0;
     const IoOutcome outcome = readOnce(pipe(), buffer, kBlockMax, got, timeoutMs);
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
+    diagnoseRead("block", outcome, buffer, got);
     if (count) *count = static_cast<std::uint32_t>(got);
     setResult(result, outcome == IoOutcome::Ok ? ZELUSB_OK : ZELUSB_E_USB);
     return outcome == IoOutcome::Ok;
@@ -52,6 +70,11 @@ bool ResponseReader::carriesStatus(const Answer& answer) { return answer.count >
 bool ResponseReader::take(Answer& answer, std::uint16_t* result) {
     if (!readAnswer(answer.bytes, &answer.count, result)) return false;
     answer.lengthOk = wellFormed(answer.bytes, answer.count);
+    if (!answer.lengthOk && diagnosticsOn(DiagnosticsLevel::Errors))
+        emitDiagnostics("answer", name(),
+                        "length disagrees with the payload length " +
+                            std::to_string(payloadLength(answer.bytes, answer.count)) + " it states: " +
+                            platform::bytesText(answer.bytes, answer.count));
     setResult(result, answer.lengthOk ? ZELUSB_OK : ZELUSB_E_USB);
     return true;
 }

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "zelusb/protocol/printer_link.h"
+#include "zelusb/protocol/transport.h"
 
 namespace zel {
 
@@ -69,6 +71,9 @@ private:
                  std::uint32_t* payloadLength, std::uint16_t* result);
 
     int pipe() const { return link_ ? link_->readPipe() : -1; }
+    std::string_view name() const { return link_ ? std::string_view(link_->name()) : "no printer"; }
+    // The diagnostics of one read: its failure, or at the exchanges level what arrived.
+    void diagnoseRead(const char* operation, IoOutcome outcome, const std::uint8_t* bytes, std::size_t got) const;
 
     LinkRef link_;
 };
