@@ -201,7 +201,8 @@ TEST_P(Faults, ErrorLevelNamesWhatWentWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Debug, Faults,
     ::testing::Values(FaultCase{"SilentPrinter", {"drop", "1"}, {"zelusb: read: ", "timed out after 300 ms"}},
-                      FaultCase{"CutShort", {"badlength", "1", "-75"}, {"zelusb: answer: ", "length disagrees", "1 byte: 01"}}),
+                      FaultCase{"CutShort", {"badlength", "1", "-75"}, {"zelusb: answer: ", "length disagrees", "1 byte: 01"}},
+                      FaultCase{"UnknownStatus", {"status", "0x7F"}, {"zelusb: answer: ", "no rule knows", " 7f "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "zelusb/protocol/answer_rules.h"
 #include "zelusb/protocol/printer_link.h"
 #include "zelusb/protocol/transport.h"
 
@@ -66,6 +67,8 @@ private:
     // Reads one answer and applies the length check. False when the read failed.
     bool take(Answer& answer, std::uint16_t* result);
     static bool carriesStatus(const Answer& answer);
+    // Writes the code of a decoded answer and returns its ok.
+    bool settle(const Answer& answer, answers::Outcome outcome, std::uint16_t* result) const;
     bool readStatusLike(bool standbyTest, std::uint16_t* result);
     bool copyOut(bool payloadOnly, std::uint8_t* out, std::size_t room, std::uint32_t* copied,
                  std::uint32_t* payloadLength, std::uint16_t* result);

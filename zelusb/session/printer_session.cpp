@@ -143,7 +143,7 @@ bool PrinterSession::open(std::uint16_t* result) {
     if (!printersListed) {
         if (!listPrinters()) {
             platform::diagnose(platform::DiagnosticsLevel::Errors, "zelusb_open", "printers",
-                               "none found that could be opened (1004); the lines before say why");
+                               "no printer could be opened and identified (1004)");
             setResult(result, ZELUSB_E_NO_PRINTER);
             return false;
         }
