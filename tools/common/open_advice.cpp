@@ -26,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace usblp = zel::usbport::usblp;
 
-constexpr unsigned kPrinterInterfaceClass = 7;
-
 bool ours(unsigned vendor, unsigned product) {
     return vendor == ZELUSB_VENDOR_ID && (product == ZELUSB_PRODUCT_ID1 || product == ZELUSB_PRODUCT_ID2);
 }
@@ -63,7 +61,7 @@ std::vector<std::string> portsWithoutNode(const std::string& sysfsRoot) {
         const fs::path interface = fs::canonical(it->path(), ec);
         if (ec) continue;
         const auto interfaceClass = zel::usbport::readTextFile((interface / "bInterfaceClass").string());
-        if (!interfaceClass || usblp::parseInterfaceClass(*interfaceClass) != kPrinterInterfaceClass) continue;
+        if (!interfaceClass || usblp::parseInterfaceClass(*interfaceClass) != usblp::kPrinterInterfaceClass) continue;
         if (fs::exists(interface / "usbmisc", ec)) continue;
         const fs::path device = interface.parent_path();
         const auto vendor = readId(device / "idVendor"), product = readId(device / "idProduct");

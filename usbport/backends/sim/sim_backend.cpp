@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/diagnostics.h"
-
 #include "platform/sim_device_layout.h"
 #include "usbport/backends/sim/control_request.h"
 #include "usbport/backends/sim/sim_enumerator.h"

@@ -13,8 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kPrinterInterfaceClass = 7;
-
 std::optional<UsblpDevice> readDevice(const fs::path& classEntry, unsigned number, const std::string& devRoot) {
     std::error_code ec;
     const fs::path interface = fs::canonical(classEntry / "device", ec);

@@ -16,6 +16,9 @@ std::string_view trimmed(std::string_view text);
 // idVendor / idProduct: one to four hexadecimal digits ("04b8\n").
 std::optional<std::uint16_t> parseUsbId(std::string_view text);
 
+// The USB interface class of printers.
+inline constexpr unsigned kPrinterInterfaceClass = 7;
+
 // bInterfaceClass: two hexadecimal digits ("07\n").
 std::optional<unsigned> parseInterfaceClass(std::string_view text);
 
