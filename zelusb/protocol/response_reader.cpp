@@ -28,18 +28,17 @@ bool ResponseReader::settle(const Answer& answer, Outcome outcome, std::uint16_t
 
 void ResponseReader::diagnoseRead(const char* operation, IoOutcome outcome, const std::uint8_t* bytes,
                                   std::size_t got) const {
-    if (outcome != IoOutcome::Ok) {
-        if (diagnosticsOn(DiagnosticsLevel::Errors)) emitDiagnostics("read", name(), lastIoFailure());
-    } else if (diagnosticsOn(DiagnosticsLevel::Exchanges)) {
+    if (outcome != IoOutcome::Ok)
+        emitDiagnostics("read", name(), lastIoFailure());
+    else if (diagnosticsOn(DiagnosticsLevel::Exchanges))
         emitDiagnostics(operation, name(), platform::bytesText(bytes, got));
-    }
 }
 
 bool ResponseReader::readAnswer(std::uint8_t* buffer, std::uint32_t* count, std::uint16_t* result) {
     std::size_t got = 0;
     const IoOutcome outcome = readOnce(pipe(), buffer, kAnswerMax, got, ioTimeoutMs());
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
-    diagnoseRead("answer", outcome, buffer, got);
+    if (diagnosticsOn(DiagnosticsLevel::Errors)) diagnoseRead("answer", outcome, buffer, got);
     const bool ok = outcome == IoOutcome::Ok && got > 0;
     if (outcome == IoOutcome::Ok && got == 0 && diagnosticsOn(DiagnosticsLevel::Errors))
         emitDiagnostics("answer", name(), "an empty transfer instead of an answer");
@@ -57,7 +56,7 @@ bool ResponseReader::readDirect(std::uint8_t* buffer, std::uint32_t* count, std:
     std::size_t got = 0;
     const IoOutcome outcome = readOnce(pipe(), buffer, kBlockMax, got, timeoutMs);
     if (outcome == IoOutcome::TimedOut) readTimedOut = true;
-    diagnoseRead("block", outcome, buffer, got);
+    if (diagnosticsOn(DiagnosticsLevel::Errors)) diagnoseRead("block", outcome, buffer, got);
     if (count) *count = static_cast<std::uint32_t>(got);
     setResult(result, outcome == IoOutcome::Ok ? ZELUSB_OK : ZELUSB_E_USB);
     return outcome == IoOutcome::Ok;

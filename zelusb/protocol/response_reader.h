@@ -75,7 +75,8 @@ private:
 
     int pipe() const { return link_ ? link_->readPipe() : -1; }
     std::string_view name() const { return link_ ? std::string_view(link_->name()) : "no printer"; }
-    // The diagnostics of one read: its failure, or at the exchanges level what arrived.
+    // The diagnostics of one read, called when the channel is on: its failure,
+    // or at the exchanges level what arrived.
     void diagnoseRead(const char* operation, IoOutcome outcome, const std::uint8_t* bytes, std::size_t got) const;
 
     LinkRef link_;
