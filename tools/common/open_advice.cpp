@@ -105,7 +105,7 @@ std::vector<std::string> openAdvice(const UsbPrinters& found) {
     for (const std::string& port : found.withoutNode)
         advice.push_back("a printer is on the USB bus (port " + port + ") but has no device node: the kernel's " +
                          "USB printer driver is not loaded (\"sudo modprobe usblp\"), or another program has " +
-                         "taken the printer from it; see README (\"Printer permissions\")");
+                         "taken the printer from it; see README (\"When no printer is found\")");
     return advice;
 }
 
