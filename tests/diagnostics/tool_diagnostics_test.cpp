@@ -41,12 +41,8 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, c
     if (unprivileged && geteuid() == 0) command += " setpriv --reuid=65534 --regid=65534 --clear-groups --";
     command += " " + std::string(ZELUSB_TEST_BIN_DIR) + "/" + tool;
     for (const std::string& a : args) command += " '" + a + "'";
-    command += " 2>&1 >/dev/null";
-    ChildProcess process("/bin/sh", {"sh", "-c", command});
-    ToolRun run;
-    run.errors = process.readAll(kLimitMs);
-    run.status = process.wait(kLimitMs);
-    return run;
+    const ShellRun run = runShell(command + " 2>&1 >/dev/null", kLimitMs);
+    return {run.status, run.output};
 }
 
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
