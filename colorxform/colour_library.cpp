@@ -1,17 +1,24 @@
 #include "colorxform/colour_library.h"
 
 #include <cstring>
+#include <string>
 
 #include "colorxform/first_curves_memo.h"
 #include "colorxform/linear_tables.h"
+#include "platform/diagnostics.h"
 
 namespace colorxform {
 
 ColourLibrary::ColourLibrary() : context_(cmsCreateContext(linearTablesPlugin(), &lastPipeline_)) {
     // Every table linear; the memo plug-in only on the LittleCMS release it fits.
     if (void* memo = firstCurvesMemoPlugin(); memo && context_) cmsPluginTHR(context_, memo);
-    // The library writes no log: LittleCMS's messages are dropped.
-    cmsSetLogErrorHandlerTHR(context_, [](cmsContext, cmsUInt32Number, const char*) {});
+    // LittleCMS's messages go to the diagnostics channel (ZELUSB_DEBUG), and
+    // nowhere when it is off.
+    cmsSetLogErrorHandlerTHR(context_, [](cmsContext, cmsUInt32Number code, const char* text) {
+        if (zel::platform::diagnosticsOn(zel::platform::DiagnosticsLevel::Errors))
+            zel::platform::emitDiagnostics("colour matching", "LittleCMS",
+                                           "error " + std::to_string(code) + ": " + (text ? text : ""));
+    });
 }
 
 ColourLibrary::~ColourLibrary() {

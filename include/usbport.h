@@ -13,12 +13,18 @@
  *       real printers through the kernel's USB printer-class driver. Devices
  *       are the /dev/usb/lpN nodes whose USB interface has class 7, found in
  *       sysfs below ZELUSB_SYSFS_ROOT (default /sys) under class/usbmisc, in
- *       the order of N. The node belongs to group "lp": the user needs that
- *       group (or a udev rule) to open it.
+ *       the order of N, with the nodes below ZELUSB_DEV_ROOT (default /dev).
+ *       The node belongs to group "lp": the user needs that group (or a udev
+ *       rule) to open it.
  *   ZELUSB_BACKEND=sim
  *       the printers of the emulator (zelsim serve): the entries of the
  *       directory ZELUSB_SIM_DIR (default $XDG_RUNTIME_DIR/zelsim, else
  *       /tmp/zelsim-<uid>) in name order.
+ *
+ * Diagnostics. With ZELUSB_DEBUG=1 (or 2) a device that cannot be opened is
+ * reported on standard error with its node and the system error, as
+ *   zelusb: SDKUsb_Open: /dev/usb/lp0: open: Permission denied (EACCES)
+ * (the same channel as libzelusb.so's; README "When no printer is found").
  *
  * Device path. Both backends report the same shape (fewer than 260 bytes):
  *   \\?\usb#vid_1209&pid_0002#<serial>#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/diagnostics.h"
+
 namespace zel::platform {
 
 SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
@@ -24,6 +26,10 @@ bool SharedLibrary::open(const std::string& fileName) {
     // RTLD_LOCAL keeps the library's names out of the global namespace, so two
     // libraries never resolve each other's symbols by accident.
     handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_ && diagnosticsOn(DiagnosticsLevel::Errors)) {
+        const char* why = dlerror();
+        emitDiagnostics("load", fileName, why ? why : "dlopen failed");
+    }
     return handle_ != nullptr;
 }
 

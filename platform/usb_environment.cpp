@@ -34,4 +34,9 @@ std::string sysfsRootFromEnvironment() {
     return root ? root : "/sys";
 }
 
+std::string devRootFromEnvironment() {
+    const char* root = nonEmpty(std::getenv("ZELUSB_DEV_ROOT"));
+    return root ? root : "/dev";
+}
+
 } // namespace zel::platform

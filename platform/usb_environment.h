@@ -1,7 +1,7 @@
 // Where the USB devices of this process come from, decided by the
 // environment: the backend (real printers through the kernel's printer-class
 // driver, or simulated ones of the emulator), the emulator's directory and
-// the root of the sysfs tree. libusbport.so and the device-change events
+// the roots of the sysfs tree and of the device nodes. libusbport.so and the device-change events
 // follow the same rules, so both always look at the same devices.
 #pragma once
 
@@ -26,5 +26,9 @@ std::string simDirectory(const char* simDir, const char* runtimeDir, unsigned ui
 
 // ZELUSB_SYSFS_ROOT when set and not empty, else "/sys".
 std::string sysfsRootFromEnvironment();
+
+// Where the device nodes lie: ZELUSB_DEV_ROOT when set and not empty, else
+// "/dev". Tests give a fake sysfs tree fake nodes to go with it.
+std::string devRootFromEnvironment();
 
 } // namespace zel::platform

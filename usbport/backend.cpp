@@ -8,7 +8,8 @@ namespace zel::usbport {
 std::unique_ptr<Backend> makeBackend(platform::UsbBackend kind) {
     if (kind == platform::UsbBackend::Sim)
         return std::make_unique<sim::SimBackend>(platform::simDirectoryFromEnvironment());
-    return std::make_unique<usblp::UsblpBackend>(platform::sysfsRootFromEnvironment());
+    return std::make_unique<usblp::UsblpBackend>(platform::sysfsRootFromEnvironment(),
+                                                 platform::devRootFromEnvironment());
 }
 
 } // namespace zel::usbport

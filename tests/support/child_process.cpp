@@ -40,6 +40,14 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
 }
 
+ShellRun runShell(const std::string& command, int timeoutMs) {
+    ChildProcess process("/bin/sh", {"sh", "-c", command});
+    ShellRun run;
+    run.output = process.readAll(timeoutMs);
+    run.status = process.wait(timeoutMs);
+    return run;
+}
+
 ChildProcess::~ChildProcess() {
     kill();
     if (toChild_ >= 0) close(toChild_);

@@ -43,4 +43,12 @@ private:
     std::string pending_;
 };
 
+struct ShellRun {
+    int status = -1;     // the exit status, -1 on a signal or time-out
+    std::string output;  // what it wrote on standard output
+};
+
+// Runs a shell command to its end, within timeoutMs.
+ShellRun runShell(const std::string& command, int timeoutMs);
+
 } // namespace zel::test

@@ -37,6 +37,7 @@ TEST(SysfsText, LpNumbers) {
 TEST(SysfsText, NodeFromUevent) {
     EXPECT_EQ(nodeFromUevent("MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n"), "/dev/usb/lp0");
     EXPECT_EQ(nodeFromUevent("DEVNAME=usb/lp3"), "/dev/usb/lp3");
+    EXPECT_EQ(nodeFromUevent("DEVNAME=usb/lp3", "/tmp/fake-dev"), "/tmp/fake-dev/usb/lp3");
     EXPECT_EQ(nodeFromUevent("MAJOR=180\n"), std::nullopt);
     EXPECT_EQ(nodeFromUevent("DEVNAME=\n"), std::nullopt);
     EXPECT_EQ(nodeFromUevent("DEVNAME=/etc/passwd\n"), std::nullopt);

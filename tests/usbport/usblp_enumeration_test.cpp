@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "support/fake_sysfs.h"
 #include "support/temp_dir.h"
 #include "usbport/backend.h"
 #include "usbport/backends/usblp/sysfs_enumerator.h"
@@ -18,40 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-struct FakeDevice {
-    std::string port;          // "1-1"
-    std::string node;          // "lp0", or another usbmisc name
-    std::string interfaceClass;
-    std::string vendor, product;
-    std::string serial;        // empty: no serial attribute
-};
-
-class FakeSysfs {
-public:
-    explicit FakeSysfs(const fs::path& root) : root_(root) {}
-
-    void add(const FakeDevice& d) {
-        const fs::path usb = root_ / "devices/pci0000:00/0000:00:14.0/usb1" / d.port;
-        writeFile(usb / "idVendor", d.vendor + "\n");
-        writeFile(usb / "idProduct", d.product + "\n");
-        if (!d.serial.empty()) writeFile(usb / "serial", d.serial + "\n");
-        const fs::path interface = usb / (d.port + ":1.0");
-        writeFile(interface / "bInterfaceClass", d.interfaceClass + "\n");
-        const fs::path node = interface / "usbmisc" / d.node;
-        writeFile(node / "uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/" + d.node + "\n");
-        fs::create_directory_symlink("../../../" + d.port + ":1.0", node / "device");
-        fs::create_directories(root_ / "class/usbmisc");
-        fs::create_directory_symlink(fs::relative(node, root_ / "class/usbmisc"), root_ / "class/usbmisc" / d.node);
-    }
-
-private:
-    fs::path root_;
-};
+using test::FakeSysfs;
 
 class UsblpEnumeration : public ::testing::Test {
 protected:
@@ -93,6 +60,14 @@ TEST_F(UsblpEnumeration, BackendChosenByEnvironmentGivesDevicePaths) {
     EXPECT_EQ(devices[1].path, devicePath(0x1209, 0x0001, "A1"));
     EXPECT_EQ(devices[2].path, devicePath(0x1209, 0x0002, "B2"));
     EXPECT_EQ(devices[2].location, "/dev/usb/lp10");
+}
+
+TEST_F(UsblpEnumeration, NodesLieBelowTheDeviceRootOfTheEnvironment) {
+    setenv("ZELUSB_SYSFS_ROOT", tmp.path().c_str(), 1);
+    setenv("ZELUSB_DEV_ROOT", "/run/fake-dev", 1);
+    const auto devices = makeBackend(platform::UsbBackend::Usblp)->enumerate();
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[2].location, "/run/fake-dev/usb/lp10");
 }
 
 TEST(UsblpEnumerationEdges, MissingTreeOrBrokenEntriesGiveNoDevices) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/common/open_advice.h"
 #include "tools/common/printer_listing.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"
@@ -24,7 +25,7 @@ PrinterSession::PrinterSession() {
     unsigned short code = 0;
     if (!zelusb_open(&code)) {
         zelusb_close();
-        throw Failure(failedCall("cannot open the printers", code));
+        throw Failure(failedCall("cannot open the printers", code) + zeltools::adviceAfterOpenFailure(code, "zelprint"));
     }
     for (const zeltools::ListedDevice& printer : zeltools::listPrintersOnce())
         printers_.push_back({printer.index, printer.serial.empty() ? kSerialNotRead : printer.serial});

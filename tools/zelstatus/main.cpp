@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/open_advice.h"
 #include "tools/common/printer_listing.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     }
     unsigned short code = 0;
     if (!zelusb_open(&code)) {
-        std::fprintf(stderr, "zelstatus: cannot open the printers: %s\n", zeltools::resultLine(code).c_str());
+        std::fprintf(stderr, "zelstatus: cannot open the printers: %s%s\n", zeltools::resultLine(code).c_str(),
+                     zeltools::adviceAfterOpenFailure(code, "zelstatus").c_str());
         zelusb_close();
         return 1;
     }

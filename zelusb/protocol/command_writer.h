@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "zelusb/protocol/command_packets.h"
 #include "zelusb/protocol/printer_link.h"
@@ -46,6 +47,7 @@ public:
 
 private:
     int pipe() const { return link_ ? link_->writePipe() : -1; }
+    std::string_view name() const { return link_ ? std::string_view(link_->name()) : "no printer"; }
 
     LinkRef link_;
 };

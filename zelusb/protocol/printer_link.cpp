@@ -4,8 +4,9 @@
 
 namespace zel {
 
-PrinterLink::PrinterLink(int writePipe, int readPipe, std::uint32_t modelCode, PipeCloser closer)
-    : writePipe_(writePipe), readPipe_(readPipe), modelCode_(modelCode), closer_(std::move(closer)) {
+PrinterLink::PrinterLink(int writePipe, int readPipe, std::uint32_t modelCode, PipeCloser closer, std::string name)
+    : writePipe_(writePipe), readPipe_(readPipe), modelCode_(modelCode), closer_(std::move(closer)),
+      name_(std::move(name)) {
     usable_ = writePipe_ != -1 && readPipe_ != -1 && makeNonBlocking(writePipe_) && makeNonBlocking(readPipe_);
 }
 

@@ -1,5 +1,6 @@
 // A printer link: the two pipe descriptors of one printer (write: host to
-// printer, read: printer to host) with the printer's model code.
+// printer, read: printer to host) with the printer's model code, and the
+// name its diagnostics lines give it.
 //
 // A link is owned by its printer-table entry and shared by reference
 // (std::shared_ptr): a session holds the link of the printer it selected, and
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace zel {
 
@@ -24,7 +26,7 @@ public:
 
     // Takes ownership of the two descriptors (-1: absent) and puts the
     // present ones into non-blocking mode, which every transfer relies on.
-    PrinterLink(int writePipe, int readPipe, std::uint32_t modelCode, PipeCloser closer);
+    PrinterLink(int writePipe, int readPipe, std::uint32_t modelCode, PipeCloser closer, std::string name = {});
     ~PrinterLink();  // closes the present descriptors through the closer
     PrinterLink(const PrinterLink&) = delete;
     PrinterLink& operator=(const PrinterLink&) = delete;
@@ -32,6 +34,8 @@ public:
     int writePipe() const { return writePipe_; }
     int readPipe() const { return readPipe_; }
     std::uint32_t modelCode() const { return modelCode_; }
+    // The printer's serial number as its device path gives it, for diagnostics.
+    const std::string& name() const { return name_; }
     // Both pipes are present and usable.
     bool usable() const { return usable_; }
 
@@ -40,6 +44,7 @@ private:
     const int readPipe_;
     const std::uint32_t modelCode_;
     const PipeCloser closer_;
+    const std::string name_;
     bool usable_;
 };
 

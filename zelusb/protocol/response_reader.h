@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "zelusb/protocol/answer_rules.h"
 #include "zelusb/protocol/printer_link.h"
+#include "zelusb/protocol/transport.h"
 
 namespace zel {
 
@@ -64,11 +67,17 @@ private:
     // Reads one answer and applies the length check. False when the read failed.
     bool take(Answer& answer, std::uint16_t* result);
     static bool carriesStatus(const Answer& answer);
+    // Writes the code of a decoded answer and returns its ok.
+    bool settle(const Answer& answer, answers::Outcome outcome, std::uint16_t* result) const;
     bool readStatusLike(bool standbyTest, std::uint16_t* result);
     bool copyOut(bool payloadOnly, std::uint8_t* out, std::size_t room, std::uint32_t* copied,
                  std::uint32_t* payloadLength, std::uint16_t* result);
 
     int pipe() const { return link_ ? link_->readPipe() : -1; }
+    std::string_view name() const { return link_ ? std::string_view(link_->name()) : "no printer"; }
+    // The diagnostics of one read, called when the channel is on: its failure,
+    // or at the exchanges level what arrived.
+    void diagnoseRead(const char* operation, IoOutcome outcome, const std::uint8_t* bytes, std::size_t got) const;
 
     LinkRef link_;
 };

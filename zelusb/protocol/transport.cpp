@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/diagnostics.h"
+
 namespace zel {
 
 std::atomic<bool> writeTimedOut{false};
@@ -20,6 +22,25 @@ namespace {
 constexpr int kDefaultTimeoutMs = 60000;
 
 using Clock = std::chrono::steady_clock;
+
+// What the calling thread's last transfer ran into; written only when one
+// does not succeed.
+struct IoFailure {
+    const char* call = "";  // the system call that failed, or the event
+    int error = 0;          // its errno; 0 when the call itself did not fail
+    int timeoutMs = 0;      // set for a time-out
+};
+thread_local IoFailure lastFailure;
+
+IoOutcome failed(const char* call, int error) {
+    lastFailure = {call, error, 0};
+    return IoOutcome::Failed;
+}
+
+IoOutcome timedOut(int timeoutMs) {
+    lastFailure = {"", 0, timeoutMs};
+    return IoOutcome::TimedOut;
+}
 
 int msLeft(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -34,11 +55,15 @@ IoOutcome waitFor(int fd, short events, Clock::time_point deadline) {
         const int n = poll(&p, 1, msLeft(deadline));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return IoOutcome::Failed;
+            return failed("poll", errno);
         }
         if (n == 0) return IoOutcome::TimedOut;
         if (p.revents & events) return IoOutcome::Ok;
-        return IoOutcome::Failed;  // POLLHUP, POLLERR or POLLNVAL without the event
+        // POLLHUP, POLLERR or POLLNVAL without the event
+        return failed(p.revents & POLLNVAL ? "poll: not an open descriptor"
+                      : p.revents & POLLHUP ? "poll: the device hung up (unplugged?)"
+                                            : "poll: device error",
+                      0);
     }
 }
 
@@ -72,26 +97,28 @@ bool makeNonBlocking(int fd) {
 
 IoOutcome writeAll(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written, int timeoutMs) {
     written = 0;
-    if (fd < 0) return IoOutcome::Failed;
+    if (fd < 0) return failed("no pipe to write to", 0);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool socket = true;
     while (written < size) {
         const ssize_t n = writeSome(fd, data + written, size - written, socket);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN) return IoOutcome::Failed;
+            if (errno != EAGAIN) return failed("write", errno);
             const IoOutcome ready = waitFor(fd, POLLOUT, deadline);
+            if (ready == IoOutcome::TimedOut) return timedOut(timeoutMs);
             if (ready != IoOutcome::Ok) return ready;
             continue;
         }
-        if (n == 0) return IoOutcome::Failed;
+        if (n == 0) return failed("write: nothing taken", 0);
         written += static_cast<std::size_t>(n);
     }
     // A printer driver queues a write and sends it afterwards: the bytes are
     // out once the pipe is writable again. A socket (the connection to an
     // emulated printer) put them into the other end's queue already.
     if (socket && size > 0) return IoOutcome::Ok;
-    return waitFor(fd, POLLOUT, deadline);
+    const IoOutcome drained = waitFor(fd, POLLOUT, deadline);
+    return drained == IoOutcome::TimedOut ? timedOut(timeoutMs) : drained;
 }
 
 int discardPending(int fd, int timeoutMs) {
@@ -120,19 +147,25 @@ int discardPending(int fd, int timeoutMs) {
 
 IoOutcome readOnce(int fd, std::uint8_t* buffer, std::size_t capacity, std::size_t& got, int timeoutMs) {
     got = 0;
-    if (fd < 0) return IoOutcome::Failed;
+    if (fd < 0) return failed("no pipe to read from", 0);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const IoOutcome ready = waitFor(fd, POLLIN, deadline);
+        if (ready == IoOutcome::TimedOut) return timedOut(timeoutMs);
         if (ready != IoOutcome::Ok) return ready;
         const ssize_t n = read(fd, buffer, capacity);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) continue;
-            return IoOutcome::Failed;
+            return failed("read", errno);
         }
         got = static_cast<std::size_t>(n);
         return IoOutcome::Ok;
     }
+}
+
+std::string lastIoFailure() {
+    if (lastFailure.timeoutMs > 0) return "timed out after " + std::to_string(lastFailure.timeoutMs) + " ms";
+    return platform::systemError(lastFailure.call, lastFailure.error);
 }
 
 } // namespace zel

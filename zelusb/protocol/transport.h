@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zel {
 
@@ -45,5 +46,11 @@ int discardPending(int fd, int timeoutMs);
 // One read of at most `capacity` bytes within timeoutMs. Ok also for a read
 // of 0 bytes (a zero-length transfer).
 IoOutcome readOnce(int fd, std::uint8_t* buffer, std::size_t capacity, std::size_t& got, int timeoutMs);
+
+// Why the calling thread's last writeAll or readOnce that did not succeed
+// failed, in words for the diagnostics channel: the system call and its
+// error ("write: Broken pipe (EPIPE)"), the device hanging up, or the time
+// limit ("timed out after 60000 ms"). Result 2600 stands for all of them.
+std::string lastIoFailure();
 
 } // namespace zel

@@ -11,6 +11,7 @@
 #include "zelusb/session/image_effects_owner.h"
 #include "zelusb/session/printer_discovery.h"
 #include "zelusb/session/usbport_loader.h"
+#include "platform/diagnostics.h"
 
 namespace zel {
 
@@ -141,6 +142,8 @@ bool PrinterSession::open(std::uint16_t* result) {
 
     if (!printersListed) {
         if (!listPrinters()) {
+            platform::diagnose(platform::DiagnosticsLevel::Errors, "zelusb_open", "printers",
+                               "no printer could be opened and identified (1004)");
             setResult(result, ZELUSB_E_NO_PRINTER);
             return false;
         }

@@ -5,8 +5,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "platform/diagnostics.h"
 #include "platform/sim_device_layout.h"
 #include "usbport/backends/sim/control_request.h"
 #include "usbport/backends/sim/sim_enumerator.h"
@@ -20,6 +22,12 @@ namespace layout = zel::platform::sim;
 
 // The emulator answers control requests at once; this only bounds a hung one.
 constexpr int kControlTimeoutMs = 2000;
+
+int failedOpen(const std::string& path, const char* call) {
+    if (platform::diagnosticsOn(platform::DiagnosticsLevel::Errors))
+        platform::emitDiagnostics("SDKUsb_Open", path, platform::systemError(call, errno));
+    return -1;
+}
 
 } // namespace
 
@@ -40,13 +48,17 @@ int SimBackend::open(const DeviceInfo& device) const {
     const std::string path = device.location + "/" + layout::kDataSocket;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return -1;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return failedOpen(path, "connect");
+    }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     // A non-blocking connect on a local socket completes at once or fails
     // (EAGAIN when the emulator's backlog is full): it never waits.
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
+    if (fd < 0) return failedOpen(path, "socket");
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        failedOpen(path, "connect");
         close(fd);
         return -1;
     }

@@ -13,9 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kPrinterInterfaceClass = 7;
-
-std::optional<UsblpDevice> readDevice(const fs::path& classEntry, unsigned number) {
+std::optional<UsblpDevice> readDevice(const fs::path& classEntry, unsigned number, const std::string& devRoot) {
     std::error_code ec;
     const fs::path interface = fs::canonical(classEntry / "device", ec);
     if (ec) return std::nullopt;
@@ -35,21 +33,21 @@ std::optional<UsblpDevice> readDevice(const fs::path& classEntry, unsigned numbe
     device.serial = serial && !trimmed(*serial).empty() ? std::string(trimmed(*serial))
                                                         : usbDevice.filename().string();
     const auto uevent = readTextFile(classEntry / "uevent");
-    const auto node = uevent ? nodeFromUevent(*uevent) : std::nullopt;
-    device.node = node ? *node : "/dev/usb/" + classEntry.filename().string();
+    const auto node = uevent ? nodeFromUevent(*uevent, devRoot) : std::nullopt;
+    device.node = node ? *node : devRoot + "/usb/" + classEntry.filename().string();
     return device;
 }
 
 } // namespace
 
-std::vector<UsblpDevice> enumerateUsblp(const std::string& sysfsRoot) {
+std::vector<UsblpDevice> enumerateUsblp(const std::string& sysfsRoot, const std::string& devRoot) {
     std::vector<UsblpDevice> devices;
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(sysfsRoot) / "class" / "usbmisc", ec), end; !ec && it != end;
          it.increment(ec)) {
         const auto number = parseLpNumber(it->path().filename().string());
         if (!number) continue;
-        if (auto device = readDevice(it->path(), *number)) devices.push_back(std::move(*device));
+        if (auto device = readDevice(it->path(), *number, devRoot)) devices.push_back(std::move(*device));
     }
     std::sort(devices.begin(), devices.end(),
               [](const UsblpDevice& a, const UsblpDevice& b) { return a.number < b.number; });

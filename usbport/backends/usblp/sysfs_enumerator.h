@@ -15,11 +15,11 @@ struct UsblpDevice {
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
     std::string serial;      // the serial attribute, or the USB device's sysfs name when it has none
-    std::string node;        // /dev/usb/lpN
+    std::string node;        // /dev/usb/lpN (below devRoot)
 };
 
 // In the order of N (lp2 before lp10). Entries whose attributes cannot be
 // read are left out.
-std::vector<UsblpDevice> enumerateUsblp(const std::string& sysfsRoot);
+std::vector<UsblpDevice> enumerateUsblp(const std::string& sysfsRoot, const std::string& devRoot = "/dev");
 
 } // namespace zel::usbport::usblp

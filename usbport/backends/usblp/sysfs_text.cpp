@@ -52,7 +52,7 @@ std::optional<unsigned> parseLpNumber(std::string_view name) {
     return value;
 }
 
-std::optional<std::string> nodeFromUevent(std::string_view uevent) {
+std::optional<std::string> nodeFromUevent(std::string_view uevent, std::string_view devRoot) {
     constexpr std::string_view key = "DEVNAME=";
     while (!uevent.empty()) {
         const std::size_t end = std::min(uevent.find('\n'), uevent.size());
@@ -62,7 +62,7 @@ std::optional<std::string> nodeFromUevent(std::string_view uevent) {
         const std::string_view name = line.substr(key.size());
         // A name below /dev: relative, no way up.
         if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos) return std::nullopt;
-        return "/dev/" + std::string(name);
+        return std::string(devRoot) + "/" + std::string(name);
     }
     return std::nullopt;
 }

@@ -16,6 +16,9 @@ std::string_view trimmed(std::string_view text);
 // idVendor / idProduct: one to four hexadecimal digits ("04b8\n").
 std::optional<std::uint16_t> parseUsbId(std::string_view text);
 
+// The USB interface class of printers.
+inline constexpr unsigned kPrinterInterfaceClass = 7;
+
 // bInterfaceClass: two hexadecimal digits ("07\n").
 std::optional<unsigned> parseInterfaceClass(std::string_view text);
 
@@ -23,8 +26,8 @@ std::optional<unsigned> parseInterfaceClass(std::string_view text);
 std::optional<unsigned> parseLpNumber(std::string_view name);
 
 // The node of a usbmisc device from its uevent text ("DEVNAME=usb/lp0" gives
-// "/dev/usb/lp0"); nullopt without a usable DEVNAME line.
-std::optional<std::string> nodeFromUevent(std::string_view uevent);
+// "/dev/usb/lp0", below devRoot); nullopt without a usable DEVNAME line.
+std::optional<std::string> nodeFromUevent(std::string_view uevent, std::string_view devRoot = "/dev");
 
 // The ID text of the driver's device-ID reply: a two-byte big-endian length
 // that counts itself, then the text; the text ends at the length or at its

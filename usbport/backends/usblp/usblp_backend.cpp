@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
 #include <cstdint>
+
+#include "platform/diagnostics.h"
 
 #include "usbport/backends/usblp/sysfs_enumerator.h"
 #include "usbport/backends/usblp/sysfs_text.h"
@@ -21,7 +24,7 @@ constexpr unsigned kDeviceIdReplySize = 1024;
 
 std::vector<DeviceInfo> UsblpBackend::enumerate() const {
     std::vector<DeviceInfo> devices;
-    for (const UsblpDevice& d : enumerateUsblp(sysfsRoot_))
+    for (const UsblpDevice& d : enumerateUsblp(sysfsRoot_, devRoot_))
         devices.push_back({devicePath(d.vendor, d.product, d.serial), d.node});
     return devices;
 }
@@ -29,7 +32,12 @@ std::vector<DeviceInfo> UsblpBackend::enumerate() const {
 int UsblpBackend::open(const DeviceInfo& device) const {
     // Non-blocking: the driver has no time limit of its own on read or write,
     // so the caller polls.
-    return ::open(device.location.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(device.location.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // EACCES: the node belongs to a group the user is not in; EBUSY: another
+    // program has it open (the driver allows one).
+    if (fd < 0 && platform::diagnosticsOn(platform::DiagnosticsLevel::Errors))
+        platform::emitDiagnostics("SDKUsb_Open", device.location, platform::systemError("open", errno));
+    return fd;
 }
 
 bool UsblpBackend::present(int fd, const std::string&) const {

@@ -10,7 +10,8 @@ namespace zel::usbport::usblp {
 
 class UsblpBackend : public Backend {
 public:
-    explicit UsblpBackend(std::string sysfsRoot) : sysfsRoot_(std::move(sysfsRoot)) {}
+    UsblpBackend(std::string sysfsRoot, std::string devRoot)
+        : sysfsRoot_(std::move(sysfsRoot)), devRoot_(std::move(devRoot)) {}
 
     std::vector<DeviceInfo> enumerate() const override;
     int open(const DeviceInfo& device) const override;
@@ -20,6 +21,7 @@ public:
 
 private:
     std::string sysfsRoot_;
+    std::string devRoot_;
 };
 
 } // namespace zel::usbport::usblp
