@@ -1,4 +1,4 @@
-#include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_connection.h"
 
 #include <cstdio>
 
@@ -20,7 +20,7 @@ std::string failedCall(const std::string& what, unsigned short code) {
     return what + ": " + zeltools::resultLine(code);
 }
 
-PrinterSession::PrinterSession() {
+PrinterConnection::PrinterConnection() {
     unsigned short code = 0;
     if (!zelusb_open(&code)) {
         zelusb_close();
@@ -30,9 +30,9 @@ PrinterSession::PrinterSession() {
         printers_.push_back({printer.index, printer.serial.empty() ? kSerialNotRead : printer.serial});
 }
 
-PrinterSession::~PrinterSession() { zelusb_close(); }
+PrinterConnection::~PrinterConnection() { zelusb_close(); }
 
-const ListedPrinter& PrinterSession::select(const std::string& wanted) {
+const ListedPrinter& PrinterConnection::select(const std::string& wanted) {
     const ListedPrinter* printer = findPrinter(printers_, wanted);
     if (!printer) {
         if (printers_.empty()) throw Failure("no printer is attached");
@@ -43,19 +43,19 @@ const ListedPrinter& PrinterSession::select(const std::string& wanted) {
     return *printer;
 }
 
-void PrinterSession::select(const ListedPrinter& printer) {
+void PrinterConnection::select(const ListedPrinter& printer) {
     unsigned short code = 0;
     if (zelusb_selectPrinter(printer.index, &code) != printer.index)
         throw Failure(failedCall("cannot select printer " + printer.serial, code));
 }
 
-unsigned short PrinterSession::status() const {
+unsigned short PrinterConnection::status() const {
     unsigned short code = 0;
     zelusb_status(&code);
     return code;
 }
 
-bool PrinterSession::media(std::vector<Medium>& out) const {
+bool PrinterConnection::media(std::vector<Medium>& out) const {
     unsigned char list[256] = {};
     unsigned int length = sizeof list;
     if (!zelusb_getPrinterInfo(kMediaListTag, list, &length) || length < 3) return false;
@@ -63,7 +63,7 @@ bool PrinterSession::media(std::vector<Medium>& out) const {
     return true;
 }
 
-std::string PrinterSession::firmware() const {
+std::string PrinterConnection::firmware() const {
     unsigned char records[267] = {};
     unsigned int length = sizeof records;
     if (!zelusb_getPrinterInfo(kTagFirmware, records, &length) || length < 1 + kFirmwareRecord) return {};
