@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/sim_device_layout.h"
+#include "platform/unique_fd.h"
 #include "usbport/backends/sim/control_request.h"
 #include "usbport/backends/sim/sim_enumerator.h"
 #include "usbport/device_path.h"
@@ -44,13 +45,9 @@ int SimBackend::open(const DeviceInfo& device) const {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     // A non-blocking connect on a local socket completes at once or fails
     // (EAGAIN when the emulator's backlog is full): it never waits.
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    platform::UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd || connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
+    return fd.release();
 }
 
 bool SimBackend::present(int fd, const std::string& location) const {
