@@ -22,37 +22,35 @@ constexpr std::uint32_t kParentMask = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
 } // namespace
 
 std::unique_ptr<InotifyChangeSource> InotifyChangeSource::open(const std::string& directory) {
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return nullptr;
-    std::unique_ptr<InotifyChangeSource> source(new InotifyChangeSource(fd, directory));
+    UniqueFd fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!fd) return nullptr;
+    std::unique_ptr<InotifyChangeSource> source(new InotifyChangeSource(std::move(fd), directory));
     source->attach();
     return source;
 }
 
-InotifyChangeSource::InotifyChangeSource(int fd, std::string directory)
-    : fd_(fd), directory_(std::move(directory)) {
+InotifyChangeSource::InotifyChangeSource(UniqueFd fd, std::string directory)
+    : fd_(std::move(fd)), directory_(std::move(directory)) {
     std::filesystem::path path(directory_);
     while (path.has_relative_path() && !path.has_filename()) path = path.parent_path();  // "a/b/" -> "a/b"
     baseName_ = path.filename().string();
     parent_ = path.parent_path().empty() ? "." : path.parent_path().string();
 }
 
-InotifyChangeSource::~InotifyChangeSource() { close(fd_); }
-
 bool InotifyChangeSource::attach() {
     if (directoryWatch_ >= 0) return false;
-    directoryWatch_ = inotify_add_watch(fd_, directory_.c_str(), kDirectoryMask);
+    directoryWatch_ = inotify_add_watch(fd_.get(), directory_.c_str(), kDirectoryMask);
     if (directoryWatch_ >= 0) {
-        if (parentWatch_ >= 0) inotify_rm_watch(fd_, parentWatch_);
+        if (parentWatch_ >= 0) inotify_rm_watch(fd_.get(), parentWatch_);
         parentWatch_ = -1;
         return true;
     }
-    if (parentWatch_ < 0) parentWatch_ = inotify_add_watch(fd_, parent_.c_str(), kParentMask);
+    if (parentWatch_ < 0) parentWatch_ = inotify_add_watch(fd_.get(), parent_.c_str(), kParentMask);
     return false;
 }
 
 void InotifyChangeSource::detachDirectory() {
-    if (directoryWatch_ >= 0) inotify_rm_watch(fd_, directoryWatch_);  // fails harmlessly once IN_IGNORED came
+    if (directoryWatch_ >= 0) inotify_rm_watch(fd_.get(), directoryWatch_);  // fails harmlessly once IN_IGNORED came
     directoryWatch_ = -1;
 }
 
@@ -60,7 +58,7 @@ bool InotifyChangeSource::consumeEvents() {
     bool changed = false;
     alignas(inotify_event) char buffer[8192];
     for (;;) {
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        const ssize_t n = read(fd_.get(), buffer, sizeof buffer);
         if (n <= 0) break;  // EAGAIN: all consumed
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -92,7 +90,7 @@ bool InotifyChangeSource::waitForChange(int timeoutMs) {
         if (changed) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0) return false;
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{fd_.get(), POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
     }
 }

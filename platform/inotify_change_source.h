@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/device_change_source.h"
+#include "platform/unique_fd.h"
 
 namespace zel::platform {
 
@@ -15,15 +16,12 @@ class InotifyChangeSource : public DeviceChangeSource {
 public:
     // nullptr when inotify is not available.
     static std::unique_ptr<InotifyChangeSource> open(const std::string& directory);
-    ~InotifyChangeSource() override;
-    InotifyChangeSource(const InotifyChangeSource&) = delete;
-    InotifyChangeSource& operator=(const InotifyChangeSource&) = delete;
 
     bool waitForChange(int timeoutMs) override;
-    int descriptor() const override { return fd_; }
+    int descriptor() const override { return fd_.get(); }
 
 private:
-    InotifyChangeSource(int fd, std::string directory);
+    InotifyChangeSource(UniqueFd fd, std::string directory);
     // Watches the directory when it exists, else its parent. True when the
     // directory became watched by this call.
     bool attach();
@@ -31,7 +29,7 @@ private:
     // Reads every queued event; true when one of them is a change.
     bool consumeEvents();
 
-    int fd_;
+    UniqueFd fd_;
     std::string directory_;
     std::string parent_;
     std::string baseName_;

@@ -121,27 +121,17 @@ std::string NamedMutex::objectName(std::string_view name) {
 std::unique_ptr<NamedMutex> NamedMutex::open(std::string_view name) {
     const std::string object = objectName(name);
     for (;;) {
-        const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-        if (fd < 0) return nullptr;
-        if (!rangeLock(fd, kCreationByte, F_WRLCK, true)) {
-            close(fd);
-            return nullptr;
-        }
+        UniqueFd fd(shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660));
+        if (!fd || !rangeLock(fd.get(), kCreationByte, F_WRLCK, true)) return nullptr;
         // The last user of the object may have removed it between our open
         // and our creation lock: this object is gone for everybody else, so
         // open (create) the name again.
         struct stat st {};
-        if (fstat(fd, &st) == 0 && st.st_nlink == 0) {
-            close(fd);  // drops the creation lock too
-            continue;
-        }
-        Shared* shared = join(fd, st);
-        rangeLock(fd, kCreationByte, F_UNLCK, false);
-        if (!shared) {
-            close(fd);
-            return nullptr;
-        }
-        return std::unique_ptr<NamedMutex>(new NamedMutex(fd, shared, object));
+        if (fstat(fd.get(), &st) == 0 && st.st_nlink == 0) continue;  // closing fd drops the creation lock too
+        Shared* shared = join(fd.get(), st);
+        rangeLock(fd.get(), kCreationByte, F_UNLCK, false);
+        if (!shared) return nullptr;
+        return std::unique_ptr<NamedMutex>(new NamedMutex(std::move(fd), shared, object));
     }
 }
 
@@ -232,13 +222,12 @@ NamedMutex::~NamedMutex() {
     // Leave under the creation lock: when no other user holds the user lock
     // any more, this was the last user, and the object goes, unless it keeps
     // a note for the next one.
-    if (rangeLock(fd_, kCreationByte, F_WRLCK, true)) {
+    if (rangeLock(fd_.get(), kCreationByte, F_WRLCK, true)) {
         const bool noteLeft = note() != 0;
-        rangeLock(fd_, kUserByte, F_UNLCK, false);
-        if (!noteLeft && rangeLock(fd_, kUserByte, F_WRLCK, false)) shm_unlink(objectName_.c_str());
+        rangeLock(fd_.get(), kUserByte, F_UNLCK, false);
+        if (!noteLeft && rangeLock(fd_.get(), kUserByte, F_WRLCK, false)) shm_unlink(objectName_.c_str());
     }
     munmap(shared_, sizeof(Shared));
-    close(fd_);  // releases every lock this descriptor holds
 }
 
 } // namespace zel::platform

@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace zel::platform {
 
 enum class WaitResult {
@@ -73,11 +75,11 @@ public:
 
 private:
     struct Shared;
-    NamedMutex(int fd, Shared* shared, std::string objectName)
-        : fd_(fd), shared_(shared), objectName_(std::move(objectName)) {}
+    NamedMutex(UniqueFd fd, Shared* shared, std::string objectName)
+        : fd_(std::move(fd)), shared_(shared), objectName_(std::move(objectName)) {}
     static Shared* join(int fd, const struct stat& st);
 
-    int fd_;
+    UniqueFd fd_;  // closed after the object is unmapped: that releases its range locks
     Shared* shared_;
     std::string objectName_;
     // Holds of this process's owning thread, so the destructor can release

@@ -10,21 +10,17 @@ namespace zel::platform {
 
 WakeEvent::WakeEvent() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-WakeEvent::~WakeEvent() {
-    if (fd_ >= 0) close(fd_);
-}
-
 void WakeEvent::notify() {
     // Never read back: the counter stays non-zero, so the descriptor stays
     // readable for every later wait.
-    if (fd_ < 0) return;
+    if (!fd_) return;
     const std::uint64_t one = 1;
-    const ssize_t written = write(fd_, &one, sizeof one);
+    const ssize_t written = write(fd_.get(), &one, sizeof one);
     (void)written;  // it fails only when the counter is full, and then it is readable anyway
 }
 
 bool WakeEvent::wait(int timeoutMs) const {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     return poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (p.revents & POLLIN);
 }
 

@@ -3,24 +3,23 @@
 // told to stop, say) instead of at the end of its time-out.
 #pragma once
 
+#include "platform/unique_fd.h"
+
 namespace zel::platform {
 
 class WakeEvent {
 public:
     WakeEvent();  // descriptor() is -1 when no eventfd could be made
-    ~WakeEvent();
-    WakeEvent(const WakeEvent&) = delete;
-    WakeEvent& operator=(const WakeEvent&) = delete;
 
     // Makes descriptor() readable until the event is destroyed.
     void notify();
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
 
     // Waits at most timeoutMs for notify(); true once it was notified.
     bool wait(int timeoutMs) const;
 
 private:
-    int fd_;
+    UniqueFd fd_;
 };
 
 } // namespace zel::platform

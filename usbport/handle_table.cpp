@@ -13,10 +13,6 @@ namespace zel::usbport {
 
 HandleTable::HandleTable(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
-HandleTable::~HandleTable() {
-    for (int i = 0; i < kEntries; ++i) close(i);
-}
-
 std::optional<std::string> HandleTable::pathAt(unsigned index) const {
     const auto device = backend_->deviceAt(index);
     if (!device) return std::nullopt;
@@ -25,7 +21,7 @@ std::optional<std::string> HandleTable::pathAt(unsigned index) const {
 
 int HandleTable::findLocked(const std::string& path) const {
     for (int i = 0; i < kEntries; ++i)
-        if (entries_[i].fd != -1 && entries_[i].path == path) return i;
+        if (entries_[i].fd && entries_[i].path == path) return i;
     return -1;
 }
 
@@ -39,81 +35,76 @@ int HandleTable::open(unsigned index) {
     // Look for room first, so a full table never opens (and leaks) a device.
     int free = -1;
     for (int i = 0; i < kEntries && free == -1; ++i)
-        if (entries_[i].fd == -1) free = i;
+        if (!entries_[i].fd) free = i;
     if (free == -1) return -1;
-    const int fd = backend_->open(device);
-    if (fd < 0) return -1;
-    entries_[free] = Entry{device.path, device.location, fd};
+    platform::UniqueFd fd(backend_->open(device));
+    if (!fd) return -1;
+    entries_[free] = Entry{device.path, device.location, std::move(fd)};
     return free;
 }
 
 void HandleTable::close(int device) {
     if (!inRange(device)) return;
     std::lock_guard<std::mutex> hold(lock_);
-    Entry& entry = entries_[device];
-    if (entry.fd == -1) return;
-    ::close(entry.fd);
-    entry = Entry{};
+    entries_[device] = Entry{};
 }
 
 HandleTable::Borrowed HandleTable::borrow(int device) {
     if (!inRange(device)) return {};
     std::lock_guard<std::mutex> hold(lock_);
     const Entry& entry = entries_[device];
-    if (entry.fd == -1) return {};
-    return Borrowed{fcntl(entry.fd, F_DUPFD_CLOEXEC, 0), entry.location};
+    if (!entry.fd) return {};
+    return Borrowed{platform::UniqueFd(fcntl(entry.fd.get(), F_DUPFD_CLOEXEC, 0)), entry.location};
 }
 
 int HandleTable::pipeHandle(int device, unsigned char interfaceNumber, unsigned char pipe) {
     if (!inRange(device)) return -1;
     std::lock_guard<std::mutex> hold(lock_);
     const Entry& entry = entries_[device];
-    if (entry.fd == -1) return -1;
+    if (!entry.fd) return -1;
     // Both pipes are the device's one descriptor: the name is formed and
     // checked like a file name the driver would open.
     const auto address = parsePipeName(pipeName(entry.path, interfaceNumber, pipe));
     if (!address || address->devicePath != entry.path || !pipeExists(*address)) return -1;
-    return fcntl(entry.fd, F_DUPFD_CLOEXEC, 0);
+    return fcntl(entry.fd.get(), F_DUPFD_CLOEXEC, 0);
 }
 
 void HandleTable::closePipe(int pipe) {
     if (pipe < 0) return;
     std::lock_guard<std::mutex> hold(lock_);
-    // A device descriptor handed in by mistake stays with its entry.
+    // A device descriptor handed in by mistake stays with its entry. A pipe
+    // handle is the caller's: the table only closes it on request.
     for (const Entry& entry : entries_)
-        if (entry.fd == pipe) return;
+        if (entry.fd.get() == pipe) return;
     ::close(pipe);
 }
 
 int HandleTable::checkDevice(int device) {
-    Borrowed borrowed = borrow(device);
-    if (borrowed.fd == -1) return 0;
-    const bool present = backend_->present(borrowed.fd, borrowed.location);
-    ::close(borrowed.fd);
+    const Borrowed borrowed = borrow(device);
+    if (!borrowed.fd) return 0;
+    const bool present = backend_->present(borrowed.fd.get(), borrowed.location);
     return present ? 1 : 0;
 }
 
 int HandleTable::resetDevice(int device) {
-    Borrowed borrowed = borrow(device);
-    if (borrowed.fd == -1) return 0;
-    const bool done = backend_->resetDevice(borrowed.fd, borrowed.location);
-    ::close(borrowed.fd);
+    const Borrowed borrowed = borrow(device);
+    if (!borrowed.fd) return 0;
+    const bool done = backend_->resetDevice(borrowed.fd.get(), borrowed.location);
     return done ? 1 : 0;
 }
 
 int HandleTable::deviceIdString(int device, char* buffer, int* size) {
     if (!size) return 0;
-    Borrowed borrowed = borrow(device);
-    if (borrowed.fd == -1) return 0;
-    const auto id = backend_->deviceId(borrowed.fd, borrowed.location);
-    ::close(borrowed.fd);
+    const Borrowed borrowed = borrow(device);
+    if (!borrowed.fd) return 0;
+    const auto id = backend_->deviceId(borrowed.fd.get(), borrowed.location);
     return id && deliverDeviceId(*id, buffer, size) ? 1 : 0;
 }
 
 int HandleTable::deviceHandle(int device) {
     if (!inRange(device)) return -1;
     std::lock_guard<std::mutex> hold(lock_);
-    return entries_[device].fd;
+    return entries_[device].fd.get();
 }
 
 int HandleTable::checkDeviceName(unsigned index) {
@@ -127,7 +118,7 @@ int HandleTable::deviceName(int device, char* buffer) {
     if (!inRange(device) || !buffer) return 0;
     std::lock_guard<std::mutex> hold(lock_);
     const Entry& entry = entries_[device];
-    if (entry.fd == -1) return 0;
+    if (!entry.fd) return 0;
     std::memcpy(buffer, entry.path.c_str(), entry.path.size() + 1);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/unique_fd.h"
 #include "usbport/backend.h"
 
 namespace zel::usbport {
@@ -18,7 +19,6 @@ public:
     static constexpr int kEntries = 128;
 
     explicit HandleTable(std::unique_ptr<Backend> backend);
-    ~HandleTable();  // closes every open entry
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
 
@@ -35,15 +35,18 @@ public:
     int deviceName(int device, char* buffer);
 
 private:
+    // An open device; free while fd holds no descriptor. Every open entry
+    // owns its device's descriptor, so the table closes what is still open
+    // when it goes.
     struct Entry {
-        std::string path;  // empty when free
+        std::string path;
         std::string location;
-        int fd = -1;
+        platform::UniqueFd fd;
     };
     // A duplicate of an open entry's descriptor, for a request made outside
     // the lock (a close meanwhile cannot pull the descriptor away).
     struct Borrowed {
-        int fd = -1;
+        platform::UniqueFd fd;
         std::string location;
     };
 

@@ -5,7 +5,7 @@
 
 #include "emulator/cli/serve_command.h"
 #include "emulator/device/server_config.h"
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 namespace zelsim::cli {
 

@@ -2,7 +2,7 @@
 // itself. For checking the path between a host program and the emulator.
 #pragma once
 
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 namespace zelsim {
 

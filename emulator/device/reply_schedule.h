@@ -8,7 +8,7 @@
 #include <queue>
 #include <vector>
 
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 namespace zelsim {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/unique_fd.h"
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 namespace zelsim {
 

@@ -27,7 +27,7 @@
 
 #include "emulator/device/server_config.h"
 #include "emulator/device/traffic_record.h"
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 namespace zelsim {
 

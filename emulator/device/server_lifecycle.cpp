@@ -105,11 +105,11 @@ bool Server::Impl::runOnLoop(const std::function<void()>& fn) {
     std::condition_variable doneSignal;
     bool done = false;
     {
-        std::lock_guard<std::mutex> hold(tasksMutex);
+        std::lock_guard<std::mutex> holdTasks(tasksMutex);
         if (!accepting) return false;
         tasks.push_back([&] {
             fn();
-            std::lock_guard<std::mutex> hold(doneMutex);
+            std::lock_guard<std::mutex> holdDone(doneMutex);
             done = true;
             doneSignal.notify_all();
         });

@@ -2,7 +2,7 @@
 // no reply is sent.
 #pragma once
 
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 namespace zelsim {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 namespace zelsim {
 

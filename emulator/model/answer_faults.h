@@ -6,7 +6,7 @@
 #pragma once
 
 #include "emulator/model/answer.h"
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 #include <cstdint>
 #include <vector>

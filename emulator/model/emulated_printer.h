@@ -8,7 +8,7 @@
 #include "emulator/model/command_packet.h"
 #include "emulator/model/data_phase.h"
 #include "emulator/model/printer_state.h"
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 #include <filesystem>
 #include <memory>

@@ -17,7 +17,7 @@
 #include "emulator/model/emulated_printer.h"
 #include "emulator/model/model_options.h"
 #include "emulator/model/printer_state.h"
-#include "emulator/transfer_handler.h"
+#include "emulator/model/transfer_handler.h"
 
 #include <array>
 #include <functional>

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Curves, ByteOutputCurves,
                          ::testing::Values(CurveCase{"InverseGamma", inverseGamma},
                                            CurveCase{"InverseSrgb", inverseSrgb}, CurveCase{"Falling", falling},
                                            CurveCase{"Wavy", wavy}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace colorxform

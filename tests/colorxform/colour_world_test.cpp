@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedBuild{"SourceIsNamedColourProfile", "named", kSrgb, SDKCM_SOURCE_FAILED, 3, 3},
         FailedBuild{"SourceNeverOpened", "", kAdobeRgb, SDKCM_SOURCE_FAILED, 0, 3},
         FailedBuild{"SourceLinkBeforeADeviceProfile", "link", kSrgb, SDKCM_TRANSFORM_FAILED, 3, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ColourWorld, DisposeKeepsTheStatus) {
     SDKCMProfile s = openProfile(kSrgb), d = openProfile(namedColours());

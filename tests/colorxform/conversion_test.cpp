@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"SrgbToAdobeRgbWrittenAsFourComponents", kSrgb, kAdobeRgb, 3, 4},
                       ConversionCase{"SrgbToLab", kSrgb, kLab, 3, 3},
                       ConversionCase{"LabToCmykLut", kLab, kCmykLut, 3, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Enough noise for the converter to stop consulting its memo, then calm
 // colours that bring it back: the results stay those of the reference.
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Buffers, InPlace,
                          ::testing::Values(InPlaceCase{"RgbToRgb", kAdobeRgb, 3, 3},
                                            InPlaceCase{"RgbToCmyk", kCmykLut, 3, 4},
                                            InPlaceCase{"FourBytesToThree", kAdobeRgb, 4, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PixelMap, EmptyMapConvertsNothingAndSucceeds) {
     ASSERT_NO_FATAL_FAILURE(buildWorld(kSrgb, kAdobeRgb));
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaneRefusal{"FourAgainstRgbSource", kSrgb, kCmykLut, 4, 4, SDKCM_SOURCE_COMPONENTS},
                       PlaneRefusal{"ThreeAgainstCmykDestination", kSrgb, kCmykLut, 3, 3,
                                    SDKCM_DESTINATION_COMPONENTS}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PlaneMap, MissingPlaneIsRefused) {
     ASSERT_NO_FATAL_FAILURE(buildWorld(kSrgb, kAdobeRgb));

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExactCase{"RgbToRandomXyzRgb", srgb, randomTablesXyzRgbV2, 3, 3},
                       ExactCase{"FloatTablesToRgb", floatTablesRgbV4, srgb, 3, 3},
                       ExactCase{"RgbToFloatTables", srgb, floatTablesRgbV4, 3, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace colorxform::test

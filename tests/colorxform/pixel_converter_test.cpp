@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Worlds, BlockForm,
                                            BlockCase{"CmykToCmyk", test::kCmykLut, test::kCmykV4, true},
                                            BlockCase{"GrayToRgb", test::kGray, test::kSrgb, true},
                                            BlockCase{"LabToRgb", test::kLab, test::kSrgb, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace colorxform

@@ -211,9 +211,9 @@ TEST(ProfileHeader, SignaturesNoSpaceHasAreRefusedByTheWorld) {
         EXPECT_EQ(SDKCM_SOURCE_FAILED, SDKCMMatchPixelMap(1, &map, &map));
         SDKCMDisposeColorWorld(1);
         for (const std::size_t at : {std::size_t{12}, std::size_t{20}}) {  // device class, connection space
-            Bytes other = file;
-            putBigEndian32(other, at, value);
-            ASSERT_NO_FATAL_FAILURE(exercise(writeFile(dir, "field.icc", other), kSrgb));
+            Bytes changed = file;
+            putBigEndian32(changed, at, value);
+            ASSERT_NO_FATAL_FAILURE(exercise(writeFile(dir, "field.icc", changed), kSrgb));
         }
     }
 }
@@ -267,7 +267,7 @@ TEST_P(DamagedProfile, CorruptTagTypesAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, DamagedProfile,
                          ::testing::Values(DamageCase{"MatrixShaper", kSrgb}, DamageCase{"CmykLut", kCmykLut}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace colorxform::test

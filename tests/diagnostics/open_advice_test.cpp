@@ -9,7 +9,7 @@
 
 #include "support/fake_sysfs.h"
 #include "support/temp_dir.h"
-#include "tools/common/open_advice.h"
+#include "tools/open_advice/open_advice.h"
 #include "zelusb.h"
 
 namespace zeltools {

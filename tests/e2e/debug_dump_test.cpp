@@ -106,6 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DumpCase{"OnlyDots", "2E2E2E2E2E2E2E2E", nullptr},          // "........"
                       DumpCase{"ShortName", "616263", nullptr},                   // "abc" and five zero bytes
                       DumpCase{"ControlCharacter", "61620A6465666768", nullptr}),  // "ab\ndefgh"
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -128,15 +128,15 @@ TEST_F(Control, CancelOneJobByItsPageIdentifier) {
 
 class PrintIdStatus : public Control {
 protected:
-    Codes query(unsigned short pageId, std::array<std::uint8_t, 8>& status) {
+    Codes query(unsigned short pageId, std::array<std::uint8_t, 8>& idStatus) {
         unsigned short code = 0xFFFF;
         auto f = fn<decltype(&zelusb_getPrintIDStatus)>("zelusb_getPrintIDStatus");
-        const int flag = f(pageId, status.data(), &code);
+        const int flag = f(pageId, idStatus.data(), &code);
         return {flag, code};
     }
-    static unsigned short stateOf(const std::array<std::uint8_t, 8>& status) {
+    static unsigned short stateOf(const std::array<std::uint8_t, 8>& idStatus) {
         unsigned short v;
-        std::memcpy(&v, status.data() + 6, 2);
+        std::memcpy(&v, idStatus.data() + 6, 2);
         return v;
     }
 };
@@ -144,11 +144,11 @@ protected:
 TEST_F(PrintIdStatus, AFinishedJobReports2212) {
     ctl({"job", "5", "1"});
     ctl({"jobstate", "1", "0x0200"});
-    std::array<std::uint8_t, 8> status{};
-    status.fill(0xEE);
+    std::array<std::uint8_t, 8> idStatus{};
+    idStatus.fill(0xEE);
     const std::size_t m = mark();
-    EXPECT_EQ(query(5, status), (Codes{1, 0}));
-    EXPECT_EQ(stateOf(status), 2212);
+    EXPECT_EQ(query(5, idStatus), (Codes{1, 0}));
+    EXPECT_EQ(stateOf(idStatus), 2212);
     EXPECT_EQ(commandsSince(m), (std::vector<Command>{kGetStatus, kGetStatus, kGetPrintIdStatus}));
 }
 
@@ -168,43 +168,43 @@ TEST_F(PrintIdStatus, StateCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.setup.empty()) ctl(c.setup);
-        std::array<std::uint8_t, 8> status{};
-        status.fill(0xEE);
-        EXPECT_EQ(query(c.pageId, status), (Codes{1, 0}));
-        EXPECT_EQ(stateOf(status), c.state);
+        std::array<std::uint8_t, 8> idStatus{};
+        idStatus.fill(0xEE);
+        EXPECT_EQ(query(c.pageId, idStatus), (Codes{1, 0}));
+        EXPECT_EQ(stateOf(idStatus), c.state);
     }
 }
 
 TEST_F(PrintIdStatus, APrintingJobReportsThePrintersState) {
     ctl({"job", "5", "1"});
-    std::array<std::uint8_t, 8> status{};
+    std::array<std::uint8_t, 8> idStatus{};
     const std::size_t m = mark();
-    EXPECT_EQ(query(5, status), (Codes{1, 0}));
+    EXPECT_EQ(query(5, idStatus), (Codes{1, 0}));
     const auto commands = commandsSince(m);
     // Its record is printing (0x12): the printer's state follows the ID status.
     EXPECT_EQ(commands, (std::vector<Command>{kGetStatus, kGetStatus, kGetPrintIdStatus, kGetStatus}));
 }
 
 TEST_F(PrintIdStatus, PageZeroIsThePrintersStateOnly) {
-    std::array<std::uint8_t, 8> status{};
-    status.fill(0xEE);
+    std::array<std::uint8_t, 8> idStatus{};
+    idStatus.fill(0xEE);
     const std::size_t m = mark();
-    EXPECT_EQ(query(0, status), (Codes{1, 0}));
-    EXPECT_EQ(std::vector<std::uint8_t>(status.begin(), status.begin() + 6), std::vector<std::uint8_t>(6, 0));
-    EXPECT_EQ(stateOf(status), ZELUSB_JOB_NO_STATE);  // a ready printer names no particular state
+    EXPECT_EQ(query(0, idStatus), (Codes{1, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(idStatus.begin(), idStatus.begin() + 6), std::vector<std::uint8_t>(6, 0));
+    EXPECT_EQ(stateOf(idStatus), ZELUSB_JOB_NO_STATE);  // a ready printer names no particular state
     EXPECT_EQ(commandsSince(m), (std::vector<Command>{kGetStatus, kGetStatus, kGetStatus}));
     ctl({"status", "0x63"});
-    EXPECT_EQ(query(0, status), (Codes{1, 0}));
-    EXPECT_EQ(stateOf(status), ZELUSB_PASSING_RIBBON_TAKEUP);
+    EXPECT_EQ(query(0, idStatus), (Codes{1, 0}));
+    EXPECT_EQ(stateOf(idStatus), ZELUSB_PASSING_RIBBON_TAKEUP);
 }
 
 TEST_F(PrintIdStatus, FailuresLeaveTheStatusAlone) {
-    std::array<std::uint8_t, 8> status{};
-    status.fill(0xEE);
-    EXPECT_EQ(query(0x0205, status), (Codes{0, ZELUSB_E_PARAMETER}));
+    std::array<std::uint8_t, 8> idStatus{};
+    idStatus.fill(0xEE);
+    EXPECT_EQ(query(0x0205, idStatus), (Codes{0, ZELUSB_E_PARAMETER}));
     ctl({"after", "2", "errorclass", "1", "0x01"});
-    EXPECT_EQ(query(5, status), (Codes{0, ZELUSB_E_USB}));
-    EXPECT_EQ(status, (std::array<std::uint8_t, 8>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(query(5, idStatus), (Codes{0, ZELUSB_E_USB}));
+    EXPECT_EQ(idStatus, (std::array<std::uint8_t, 8>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 }
 
 // --- cut list

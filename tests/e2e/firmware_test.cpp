@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"Dsp_Reset", 0x13, 61339, 0, 1, "update-0001-dsp.bin"},
                       UpdateCase{"Table_Reset", 0x14, 21, 2, 1, "update-0001-table.bin"},
                       UpdateCase{"OtherTarget", 0x07, 21, 7, 0, "update-0001-target-7.bin"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // The USB controller firmware goes out with its last 64 bytes first; bit 4
 // of the kind changes nothing.
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RefusedFile,
                                            RefusedCase{"Usb49151", 0x01, 49151, 0xC2},
                                            RefusedCase{"Usb49153", 0x01, 49153, 0xC2},
                                            RefusedCase{"UsbWrongFirstByte", 0x11, 49152, 0xC3}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(Firmware, UpdateWithoutAFileFails) {
     startOpened(false);

@@ -204,17 +204,17 @@ TEST_F(Hostile, PrintIdStatusStaysInsideItsEightBytes) {
         for (unsigned short page : {0, 5, 9}) {
             SCOPED_TRACE(std::string(f.name) + ", page " + std::to_string(page));
             fault(f);
-            auto status = std::make_unique<std::uint8_t[]>(8);
+            auto idStatus = std::make_unique<std::uint8_t[]>(8);
             unsigned short code = 0;
-            query(page, status.get(), &code);
+            query(page, idStatus.get(), &code);
         }
     }
     ctl({"faults", "clear"});
     for (const char* state : {"0", "0x0100", "0x0200", "0x1234", "0xFFFF"}) {
         ctl({"jobstate", "1", state});
-        auto status = std::make_unique<std::uint8_t[]>(8);
+        auto idStatus = std::make_unique<std::uint8_t[]>(8);
         unsigned short code = 0xFFFF;
-        EXPECT_EQ(query(5, status.get(), &code), 1) << state;
+        EXPECT_EQ(query(5, idStatus.get(), &code), 1) << state;
         EXPECT_EQ(code, 0) << state;
     }
 }

@@ -313,6 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"HeaderOnly", {"badlength", "1", "-300"}},
                       Fault{"ErrorAnswer", {"errorclass", "1", "0x11", "6", "4"}},
                       Fault{"Silent", {"drop", "1"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 } // namespace

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, ColourMatching,
     ::testing::Values(ProfileCase{"SrgbToAdobeRgb", kSrgb, kAdobeRgb, 3},
                       ProfileCase{"AdobeRgbToProPhotoFromBgr", kAdobeRgb, kProPhoto, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The colour adjustment's ICC step leaves its colour world in force for later
 // pages, whatever the size of the image it adjusted: also after an empty one.
@@ -273,6 +273,6 @@ INSTANTIATE_TEST_SUITE_P(Kernels, OneRowPages,
                          ::testing::Values(KernelCase{"DoubleCentre", {0, 0, 0, 0, 200, 0, 0, 0, 0}},
                                            KernelCase{"FiveTapCross", {0, -10, 0, -10, 150, -10, 0, -10, 0}},
                                            KernelCase{"NineTaps", {-10, -5, -10, -5, 150, -5, -10, -5, -10}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

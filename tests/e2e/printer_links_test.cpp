@@ -97,7 +97,7 @@ TEST_P(Reenumeration, FindsThePrinterPluggedInAfterAnOpenWithoutPrinter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoundBeforeOpen, Reenumeration, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Bound" : "Unbound"; });
+                         [](const auto& test) { return test.param ? "Bound" : "Unbound"; });
 
 TEST_F(Links, ARecognisedPrinterIsModel3) {
     start(1);

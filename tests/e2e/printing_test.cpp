@@ -165,7 +165,7 @@ TEST_P(Sheets, APanelBeyondTheSheetIsRefusedAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(Layouts, Sheets,
                          ::testing::Values(SheetCase{"TwoPanels", {0x30, 8, 1236, 2}, 22, 2494},
                                            SheetCase{"ThreePanels", {0x40, 8, 1236, 3}, 22, 3752}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Another process that wants the printer while a page is open or after a
 // page open failed.
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, PageIds,
                          ::testing::Values(PageIdCase{"ThreeAndSeven", {"3", "7"}, 8},
                                            PageIdCase{"LastAndOne", {"255", "1"}, 2},
                                            PageIdCase{"NoneAndLast", {"255"}, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Printing, ThePageIdentifierCarriesThePrinterIndex) {
     startPrinting(2);

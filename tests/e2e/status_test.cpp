@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"WrongLengthStillDecoded", {"badlength", "1", "3"}, 0},
         StatusCase{"CutShort", {"badlength", "1", "-75"}, 2600},
         StatusCase{"SilentPrinter", {"drop", "1"}, 2600}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 class PrinterLock : public zel::test::Zelusb {
 protected:

@@ -122,6 +122,6 @@ TEST_P(StoppedPrinter, TheJobWaitsOutTheErrorAndThenPrintsEachCopyOnce) {
 INSTANTIATE_TEST_SUITE_P(Moments, StoppedPrinter,
                          ::testing::Values(StopCase{"WhileThePageArrives", "0", true, 0x11},
                                            StopCase{"WhileTheFirstCopyPrints", "600000", false, 0x12}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

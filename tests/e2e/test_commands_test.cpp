@@ -28,8 +28,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 #define ZEL_CALL(export_name, ...)                                                                   \
-    [](TestCommands& t, unsigned short* r) {                                                         \
-        return t.fn<decltype(zelusb_##export_name)>("zelusb_" #export_name)(__VA_ARGS__ __VA_OPT__(, ) r); \
+    [](TestCommands& fixture, unsigned short* r) {                                                   \
+        return fixture.fn<decltype(zelusb_##export_name)>("zelusb_" #export_name)(__VA_ARGS__ __VA_OPT__(, ) r); \
     }
 
 const Bytes kSerialText{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SetLaminateString", ZEL_CALL(CommandTest31, 1, 2, 3, 4, 5, 3, kLaminateText.data()),
              laminateStringPacket()},
         Case{"GetPrinterIdStatus", ZEL_CALL(CommandTest33, 0), {0x07, 0x00, 1, 0, 0}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(TestCommands, DirectReadsDoNotInterpretTheAnswer) {
     ASSERT_EQ(sim->ctl(0, {"errorclass", "1", "0x01"}), 0);

@@ -79,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     MultiBlockReads, Trickling,
     ::testing::Values(Case{"PrePrintData",
                            {{"set", "block-size", "1"}, {"set", "preprint-bytes", "60"}},
-                           [](Trickling& t, unsigned short* code) { return t.startPage(code); }},
+                           [](Trickling& fixture, unsigned short* code) { return fixture.startPage(code); }},
                       Case{"ToneCurve",
                            {{"set", "block-size", "26"}},
-                           [](Trickling& t, unsigned short* code) { return t.readToneCurve(code); }}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                           [](Trickling& fixture, unsigned short* code) { return fixture.readToneCurve(code); }}),
+    [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 } // namespace

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Geometries, Placement,
                                            Geometry{"head_wider_than_2048_dots", 100, 2100, 900},
                                            Geometry{"full_head", 2048, 2048, 0},
                                            Geometry{"no_columns", 0, 16, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Placement, NoRowsReadsAndWritesNothing) {
     ImageFxSettings s = plainSettings(8, 0, 16);

@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(ThresholdTen, DeadZone,
                                            DeadZoneCase{Direction::Vertical, -9, 118},
                                            DeadZoneCase{Direction::Vertical, 10, 120},
                                            DeadZoneCase{Direction::Vertical, -10, 80}),
-                         [](const auto& info) {
-                             const DeadZoneCase& c = info.param;
+                         [](const auto& test) {
+                             const DeadZoneCase& c = test.param;
                              return std::string(c.direction == Direction::Horizontal ? "horizontal_" : "vertical_") +
                                     (c.difference < 0 ? "minus_" : "plus_") + std::to_string(std::abs(c.difference));
                          });

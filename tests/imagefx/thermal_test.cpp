@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SmallPage{"narrower_than_four_quarters", 3, 12, 8, 0, true, true},
                       SmallPage{"columns_after_the_quarters", 11, 14, 16, 2, true, true},
                       SmallPage{"quarters_across_blocks", 703, 16, 1024, 0, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The heat steps of the small page really lower the output: the test above
 // covers them only if they act.

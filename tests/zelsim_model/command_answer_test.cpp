@@ -171,7 +171,7 @@ TEST_P(CommandAnswer, FreshPrinterAnswersExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, CommandAnswer, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace zelsim::test

@@ -109,7 +109,7 @@ TEST_P(ControlEffect, ChangesTheAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ControlEffect, ::testing::ValuesIn(kEffects),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class ControlRefusal : public ::testing::TestWithParam<Words> {};
 

@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](PrinterModel& m) { m.setStatusByte(0, 0x00); }},
         Stop{"BusyStateUntilPassingState", [](PrinterModel& m) { m.setStatusByte(0, 0x33); },
              [](PrinterModel& m) { m.setStatusByte(0, 0x63); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct Refusal {
     const char* name;
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Busy", 0x21, 0, 0, {2, 0x21, 0, 0, 0, 0, 0, 0x21, 0, 0}},
                       Refusal{"BusyState5", 0x35, 0, 0, {2, 0x35, 0, 0, 0, 0, 0, 0x35, 0, 0}},
                       Refusal{"PassingStateIsAccepted", 0x63, 0, 0, {1, 0, 0, 0, 0, 0, 0, 0x63, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace zelsim::test

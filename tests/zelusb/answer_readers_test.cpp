@@ -150,7 +150,7 @@ TEST_P(Readers, DecodeTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Readers, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(Readers, CopyNoMoreThanTheCallerHasRoomFor) {
     FakeLink link;
@@ -225,6 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"CountDisagrees", {0, 5, 'a', 'b', 'c'}, true, 2600, {'a', 'b', 'c'}},
                       BlockCase{"CountNotChecked", {0, 5, 'a', 'b', 'c'}, false, 0, {'a', 'b', 'c'}},
                       BlockCase{"TooShortForData", {0}, false, 0, {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 } // namespace

@@ -105,7 +105,7 @@ class Packets : public ::testing::TestWithParam<PacketCase> {};
 TEST_P(Packets, AreLaidOutByteByByte) { EXPECT_EQ(bytesOf(GetParam().packet), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, Packets, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(UniversalCommand, CarriesAtMost250Bytes) {
     std::uint8_t data[251];

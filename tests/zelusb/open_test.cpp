@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"NoImagefx", {kUsbListed, kColour}, ZELUSB_E_IMAGEFX},
         OpenCase{"ImagefxLacksAnEntryPoint", {kUsbListed, kColour, kFxMissing}, ZELUSB_E_IMAGEFX},
         OpenCase{"NoPrinter", {kUsbEmpty, kColour, kFx}, ZELUSB_E_NO_PRINTER}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Open, DownloadOpenDoesNotNeedColorxform) {
     LibrarySet libs({kUsbEmpty, kFx});

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, CutPages,
                                            Cutting{"Odd", {1, 4095, 5000, 904}},
                                            Cutting{"Small", {3000, 3000, 3000, 1000}},
                                            Cutting{"ThroughTheEnd", {4095, 5905}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A whole packet written straight from the caller's bytes, and one gathered
 // in the packet buffer: when the printer is gone both stay in the packet

@@ -54,7 +54,7 @@ TEST_P(AllocationFailure, StopsAtTheFailingStepAndKeepsWhatWasBuilt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, AllocationFailure, ::testing::Range<std::size_t>(0, 10),
-                         [](const auto& info) { return std::string(kComponents[info.param].name); });
+                         [](const auto& test) { return std::string(kComponents[test.param].name); });
 
 TEST(PrinterSession, OpenReservesOnceAndTheWorkBufferIsFilledOnFirstUse) {
     zel::SessionRegistry& registry = zel::registry();

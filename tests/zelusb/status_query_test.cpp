@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SilencePassesTheSecondRule", -1, zel::kStopInStandby, true, 0},
         CheckCase{"NoSelectionStopsTheFirstRuleAs2600", -2, zel::kStopWhenUnreachable, false, ZELUSB_E_USB},
         CheckCase{"ReadyPassesBoth", 0, zel::kStopWhenUnreachable | zel::kStopInStandby, true, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(NormaliseCode, FoldsTheTransportRange) {
     EXPECT_EQ(zel::normaliseCode(2600), 2600);

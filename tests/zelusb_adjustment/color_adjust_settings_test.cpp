@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"amount 24", 13, {0x00, 24}, 1006}, RangeCase{"amount 25", 13, {0x00, 25}, 0},
                     RangeCase{"amount 325", 13, {0x01, 0x45}, 0}, RangeCase{"amount 326", 13, {0x01, 0x46}, 1006},
                     RangeCase{"threshold 20", 15, {20}, 0}, RangeCase{"threshold 21", 15, {21}, 1006}),
-    [](const testing::TestParamInfo<RangeCase>& info) {
-        std::string name = info.param.what;
+    [](const testing::TestParamInfo<RangeCase>& test) {
+        std::string name = test.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
         std::replace(name.begin(), name.end(), '-', 'm');
         return name;

@@ -16,7 +16,7 @@
 #include "tools/zelprint/interruption.h"
 #include "tools/zelprint/print_settings.h"
 #include "tools/zelprint/print_sheet.h"
-#include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_connection.h"
 #include "tools/zelprint/printer_wait.h"
 #include "tools/zelprint/sheet_source.h"
 #include "zelusb.h"
@@ -29,29 +29,29 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 int listPrinters() {
-    PrinterSession session;
-    std::printf("%zu printer(s)\n", session.printers().size());
-    for (std::size_t k = 0; k < session.printers().size(); ++k) {
-        const ListedPrinter& printer = session.printers()[k];
-        session.select(printer);
-        const unsigned short state = session.status();
+    PrinterConnection connection;
+    std::printf("%zu printer(s)\n", connection.printers().size());
+    for (std::size_t k = 0; k < connection.printers().size(); ++k) {
+        const ListedPrinter& printer = connection.printers()[k];
+        connection.select(printer);
+        const unsigned short state = connection.status();
         std::printf("%zu  serial %s\n", k, printer.serial.c_str());
         std::printf("   state     %s\n", zeltools::resultLine(state).c_str());
         // A printer another program holds would make each question wait for
         // its lock in vain.
         if (state == ZELUSB_E_PRINTER_IN_USE) continue;
         std::vector<Medium> media;
-        const std::string firmware = session.firmware();
-        std::printf("   media     %s\n", session.media(media) ? describeMedia(media).c_str() : "not reported");
+        const std::string firmware = connection.firmware();
+        std::printf("   media     %s\n", connection.media(media) ? describeMedia(media).c_str() : "not reported");
         std::printf("   firmware  %s\n", firmware.empty() ? "not reported" : firmware.c_str());
     }
-    return session.printers().empty() ? kExitFailed : 0;
+    return connection.printers().empty() ? kExitFailed : 0;
 }
 
 int showStatus(const Options& options) {
-    PrinterSession session;
-    const ListedPrinter& printer = session.select(options.printer);
-    const unsigned short code = session.status();
+    PrinterConnection connection;
+    const ListedPrinter& printer = connection.select(options.printer);
+    const unsigned short code = connection.status();
     std::printf("%s: %s\n", printer.serial.c_str(), zeltools::resultLine(code).c_str());
     return code == 0 ? 0 : kExitFailed;
 }
@@ -105,11 +105,11 @@ int print(const Options& options) {
     reading.sourceProfile = options.iccSource;
     SheetSource sheets(options.images, reading, options.fit);
 
-    PrinterSession session;
-    const ListedPrinter& printer = session.select(options.printer);
+    PrinterConnection connection;
+    const ListedPrinter& printer = connection.select(options.printer);
     std::vector<Medium> media;
-    if (!session.media(media)) {
-        const unsigned short code = session.status();
+    if (!connection.media(media)) {
+        const unsigned short code = connection.status();
         throw Failure(code != 0 ? failedCall("printer " + printer.serial + " did not report its media", code)
                                 : "printer " + printer.serial + " did not report its media");
     }

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <memory>
 
-#include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_connection.h"
 
 namespace zelprint {
 

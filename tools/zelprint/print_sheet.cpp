@@ -5,7 +5,7 @@
 
 #include "tools/zelprint/interruption.h"
 #include "tools/zelprint/printer_condition.h"
-#include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_connection.h"
 #include "tools/zelprint/progress_bar.h"
 #include "zelusb.h"
 

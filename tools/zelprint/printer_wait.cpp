@@ -6,7 +6,7 @@
 #include "tools/common/result_line.h"
 #include "tools/zelprint/interruption.h"
 #include "tools/zelprint/printer_condition.h"
-#include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_connection.h"
 #include "zelusb.h"
 
 namespace zelprint {

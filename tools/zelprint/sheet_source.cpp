@@ -3,7 +3,7 @@
 #include <new>
 
 #include "tools/zelprint/fitting.h"
-#include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_connection.h"
 
 namespace zelprint {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/open_advice.h"
+#include "tools/open_advice/open_advice.h"
 #include "tools/common/printer_listing.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"

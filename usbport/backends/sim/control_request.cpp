@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sim_device_layout.h"
+#include "platform/unique_fd.h"
 
 namespace zel::usbport::sim {
 
@@ -17,20 +18,6 @@ namespace {
 namespace layout = zel::platform::sim;
 
 constexpr std::size_t kMaxAnswer = 64 * 1024;
-
-class Socket {
-public:
-    Socket() : fd_(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
-    ~Socket() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -41,15 +28,14 @@ std::optional<std::string> controlRequest(const std::string& entry, std::string_
     if (path.size() >= sizeof address.sun_path) return std::nullopt;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
-    Socket socket;
-    if (socket.fd() < 0 ||
-        connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        send(socket.fd(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+    const platform::UniqueFd socket(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket || connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
         return std::nullopt;
-    pollfd p{socket.fd(), POLLIN, 0};
+    pollfd p{socket.get(), POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
     std::vector<char> answer(kMaxAnswer);
-    const ssize_t n = recv(socket.fd(), answer.data(), answer.size(), 0);
+    const ssize_t n = recv(socket.get(), answer.data(), answer.size(), 0);
     if (n <= 0) return std::nullopt;
     const std::string_view text(answer.data(), static_cast<std::size_t>(n));
     if (text == layout::kAnswerOk) return std::string();

@@ -10,6 +10,7 @@
 
 #include "platform/diagnostics.h"
 #include "platform/sim_device_layout.h"
+#include "platform/unique_fd.h"
 #include "usbport/backends/sim/control_request.h"
 #include "usbport/backends/sim/sim_enumerator.h"
 #include "usbport/device_path.h"
@@ -55,14 +56,11 @@ int SimBackend::open(const DeviceInfo& device) const {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     // A non-blocking connect on a local socket completes at once or fails
     // (EAGAIN when the emulator's backlog is full): it never waits.
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return failedOpen(path, "socket");
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        failedOpen(path, "connect");
-        close(fd);
-        return -1;
-    }
-    return fd;
+    platform::UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return failedOpen(path, "socket");
+    if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return failedOpen(path, "connect");
+    return fd.release();
 }
 
 bool SimBackend::present(int fd, const std::string& location) const {

@@ -1,4 +1,4 @@
-#include "tools/common/open_advice.h"
+#include "tools/open_advice/open_advice.h"
 
 #include <fcntl.h>
 #include <grp.h>

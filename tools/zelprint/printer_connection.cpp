@@ -1,8 +1,8 @@
-#include "tools/zelprint/printer_session.h"
+#include "tools/zelprint/printer_connection.h"
 
 #include <cstdio>
 
-#include "tools/common/open_advice.h"
+#include "tools/open_advice/open_advice.h"
 #include "tools/common/printer_listing.h"
 #include "tools/common/result_line.h"
 #include "zelusb.h"
@@ -21,7 +21,7 @@ std::string failedCall(const std::string& what, unsigned short code) {
     return what + ": " + zeltools::resultLine(code);
 }
 
-PrinterSession::PrinterSession() {
+PrinterConnection::PrinterConnection() {
     unsigned short code = 0;
     if (!zelusb_open(&code)) {
         zelusb_close();
@@ -31,9 +31,9 @@ PrinterSession::PrinterSession() {
         printers_.push_back({printer.index, printer.serial.empty() ? kSerialNotRead : printer.serial});
 }
 
-PrinterSession::~PrinterSession() { zelusb_close(); }
+PrinterConnection::~PrinterConnection() { zelusb_close(); }
 
-const ListedPrinter& PrinterSession::select(const std::string& wanted) {
+const ListedPrinter& PrinterConnection::select(const std::string& wanted) {
     const ListedPrinter* printer = findPrinter(printers_, wanted);
     if (!printer) {
         if (printers_.empty()) throw Failure("no printer is attached");
@@ -44,19 +44,19 @@ const ListedPrinter& PrinterSession::select(const std::string& wanted) {
     return *printer;
 }
 
-void PrinterSession::select(const ListedPrinter& printer) {
+void PrinterConnection::select(const ListedPrinter& printer) {
     unsigned short code = 0;
     if (zelusb_selectPrinter(printer.index, &code) != printer.index)
         throw Failure(failedCall("cannot select printer " + printer.serial, code));
 }
 
-unsigned short PrinterSession::status() const {
+unsigned short PrinterConnection::status() const {
     unsigned short code = 0;
     zelusb_status(&code);
     return code;
 }
 
-bool PrinterSession::media(std::vector<Medium>& out) const {
+bool PrinterConnection::media(std::vector<Medium>& out) const {
     unsigned char list[256] = {};
     unsigned int length = sizeof list;
     if (!zelusb_getPrinterInfo(kMediaListTag, list, &length) || length < 3) return false;
@@ -64,7 +64,7 @@ bool PrinterSession::media(std::vector<Medium>& out) const {
     return true;
 }
 
-std::string PrinterSession::firmware() const {
+std::string PrinterConnection::firmware() const {
     unsigned char records[267] = {};
     unsigned int length = sizeof records;
     if (!zelusb_getPrinterInfo(kTagFirmware, records, &length) || length < 1 + kFirmwareRecord) return {};

@@ -1,6 +1,7 @@
-// The seam between the emulator's device side (sockets, connections,
-// unplugging, the traffic log) and its printer model (what a printer answers).
-// One message on a data connection is one USB transfer in either direction.
+// What the printer model offers the emulator's device side (sockets,
+// connections, unplugging, the traffic log), which lies above it and drives a
+// handler with what the host sends. One message on a data connection is one
+// USB transfer in either direction.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
-// zelprint's use of libzelusb.so for one run: the library opened for the
-// calling thread, the printers listed and one selected, its state, media and
-// firmware read. Every failure becomes a Failure whose text names the call
-// and the result code in words.
+// zelprint's connection to the printers through libzelusb.so for one run:
+// the library opened for the calling thread, the printers listed and one
+// selected, its state, media and firmware read. Every failure becomes a
+// Failure whose text names the call and the result code in words.
 #pragma once
 
 #include <stdexcept>
@@ -22,12 +22,12 @@ public:
 // "what: 1500 ZELUSB_E_PRINTER_IN_USE: the printer is used by another ..."
 std::string failedCall(const std::string& what, unsigned short code);
 
-class PrinterSession {
+class PrinterConnection {
 public:
-    PrinterSession();   // zelusb_open; Failure when no printer can be used
-    ~PrinterSession();  // zelusb_close
-    PrinterSession(const PrinterSession&) = delete;
-    PrinterSession& operator=(const PrinterSession&) = delete;
+    PrinterConnection();   // zelusb_open; Failure when no printer can be used
+    ~PrinterConnection();  // zelusb_close
+    PrinterConnection(const PrinterConnection&) = delete;
+    PrinterConnection& operator=(const PrinterConnection&) = delete;
 
     const std::vector<ListedPrinter>& printers() const { return printers_; }
     // Selects the printer --printer names; Failure when there is none.
