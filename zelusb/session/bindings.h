@@ -72,6 +72,13 @@ struct ImageFxBinding {
     bool resolveAll();
 };
 
+// The three run-time libraries a session is bound to.
+struct LibraryBindings {
+    UsbBinding usb;
+    ColorMatchBinding colour;
+    ImageFxBinding imageFx;
+};
+
 // Loads a record: a record already loaded succeeds at once; otherwise the
 // library is loaded by file name and every entry point resolved, or the
 // library is unloaded again and the record cleared.
