@@ -12,7 +12,7 @@ constexpr std::uint16_t kCannotRead = 1005;
 constexpr std::uint16_t kInvalid = 1006;
 
 // Stores the fields that lie wholly within the first `count` bytes.
-void storeFields(const std::uint8_t* b, std::size_t count, ColorAdjustSettings& s) {
+void storeFields(const std::uint8_t* bytes, std::size_t count, ColorAdjustSettings& settings) {
     struct Field {
         std::size_t end;  // one past the field's last byte
         void (*store)(const std::uint8_t*, ColorAdjustSettings&);
@@ -34,7 +34,7 @@ void storeFields(const std::uint8_t* b, std::size_t count, ColorAdjustSettings& 
         {16, [](const std::uint8_t* b, ColorAdjustSettings& s) { s.unsharpThreshold = b[15]; }},
     };
     for (const Field& f : kFields)
-        if (f.end <= count) f.store(b, s);
+        if (f.end <= count) f.store(bytes, settings);
 }
 
 bool inRange(int value, int low, int high) { return value >= low && value <= high; }
