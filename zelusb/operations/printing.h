@@ -16,7 +16,7 @@ class PrinterSession;
 
 class Printing final : public SessionPart {
 public:
-    explicit Printing(const ColorMatchBinding& colour) : pipeline(colour) {}
+    explicit Printing(const ColourMatchBinding& colour) : pipeline(colour) {}
 
     // Forgets the open page and the colour world.
     void release(bool disposeColourWorld) override {

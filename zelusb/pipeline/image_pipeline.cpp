@@ -18,7 +18,7 @@ std::shared_ptr<std::mutex> sharedColourLock() {
 
 // The colour library's entry points the colour world calls, as the binding
 // holds them now.
-ColourEntryPoints colourEntryPoints(const ColorMatchBinding& b) {
+ColourEntryPoints colourEntryPoints(const ColourMatchBinding& b) {
     ColourEntryPoints e;
     e.loaded = b.loaded;
     e.openProfile = b.openProfile;
@@ -34,7 +34,7 @@ ColourEntryPoints colourEntryPoints(const ColorMatchBinding& b) {
 
 } // namespace
 
-ImagePipeline::ImagePipeline(const ColorMatchBinding& colour)
+ImagePipeline::ImagePipeline(const ColourMatchBinding& colour)
     : colour_(colour), colourLock_(sharedColourLock()), world_(entryPoints_, *colourLock_) {}
 
 ColourWorld& ImagePipeline::world() {

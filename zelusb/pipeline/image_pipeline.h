@@ -26,7 +26,7 @@ class ImagePipeline final : public ColourWorldAccess {
 public:
     // `colour` is the session's binding of the colour library, loaded and
     // unloaded with the session.
-    explicit ImagePipeline(const ColorMatchBinding& colour);
+    explicit ImagePipeline(const ColourMatchBinding& colour);
 
     // The colour world, with the entry points of the binding as they are now.
     ColourWorld& world();
@@ -41,7 +41,7 @@ public:
     SeamCorrection seams;
 
 private:
-    const ColorMatchBinding& colour_;
+    const ColourMatchBinding& colour_;
     std::shared_ptr<std::mutex> colourLock_;
     ColourEntryPoints entryPoints_;
     ColourWorld world_;

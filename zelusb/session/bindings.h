@@ -38,7 +38,7 @@ struct UsbBinding {
     bool resolveAll();
 };
 
-struct ColorMatchBinding {
+struct ColourMatchBinding {
     static constexpr const char* kFileName = "libcolorxform.so";
 
     decltype(&SDKCMCreatLUT) creatLut = nullptr;
@@ -75,7 +75,7 @@ struct ImageFxBinding {
 // The three run-time libraries a session is bound to.
 struct LibraryBindings {
     UsbBinding usb;
-    ColorMatchBinding colour;
+    ColourMatchBinding colour;
     ImageFxBinding imageFx;
 };
 

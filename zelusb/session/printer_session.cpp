@@ -40,7 +40,7 @@ bool PrinterSession::open(std::uint16_t* result) {
     }
     // Every open starts the colour set-up afresh: the binding is forgotten
     // (not unloaded; the colour world goes with the library's own state).
-    libraries.colour = ColorMatchBinding{};
+    libraries.colour = ColourMatchBinding{};
     if (!loadBinding(libraries.usb)) {
         setResult(result, ZELUSB_E_USBPORT);
         return false;
