@@ -106,11 +106,11 @@ TEST_F(PageFormat, RequestsMatchTheReportedList) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        link.session.pageSettings.format.set = true;
+        link.session.pageSetup.format.set = true;
         unsigned short code = 0xFFFF;
         EXPECT_EQ(select(c.request, &code), c.code == 0);
         EXPECT_EQ(code, c.code);
-        const zel::PageFormat& f = link.session.pageSettings.format;
+        const zel::PageFormat& f = link.session.pageSetup.format;
         EXPECT_EQ(f.set, c.code == 0);
         if (c.code != 0) continue;
         EXPECT_EQ(f.mediaCode, c.request.code);
@@ -123,12 +123,12 @@ TEST_F(PageFormat, RequestsMatchTheReportedList) {
 }
 
 TEST_F(PageFormat, AShortRequestIsRefusedWithoutAsking) {
-    link.session.pageSettings.format.set = true;
+    link.session.pageSetup.format.set = true;
     const Bytes r = request({'A', 1844, 1240, 0});
     unsigned short code = 0;
     EXPECT_FALSE(selectIn(link.session, r.data(), 9, &code));
     EXPECT_EQ(code, ZELUSB_E_PARAMETER);
-    EXPECT_FALSE(link.session.pageSettings.format.set);
+    EXPECT_FALSE(link.session.pageSetup.format.set);
     EXPECT_TRUE(link.received().empty());
 }
 

@@ -45,7 +45,8 @@ ZELUSB_API int zelusb_startDlMode(unsigned char mode, unsigned char option, int 
 
 ZELUSB_API int zelusb_endDlMode(unsigned short* result) {
     return forward(result, 0, [&](PrinterSession& session) {
-        return onDownloadState(session, result, [&](DownloadState& state, const LinkRef& link) { return state.end(link, result); });
+        return onDownloadState(session, result,
+                               [&](DownloadState& state, const LinkRef& link) { return state.end(link, result); });
     });
 }
 

@@ -2,7 +2,8 @@
 // selected printer and how many image bytes went out since. Each step gets
 // the link of the selected printer (null when none is selected). The steps do
 // not take the printer lock; the application keeps the printer selected for
-// the whole download.
+// the whole download. Each step fails with 2000 when the link is not a
+// recognised printer's (a model code with a vendor id).
 #pragma once
 
 #include <cstdint>
@@ -15,15 +16,13 @@ namespace zel {
 
 class DownloadState {
 public:
-    // Each step fails with 2000 when the link is not a recognised printer's
-    // (a model code with a vendor id).
-
     // Announces an image of `length` bytes: modes 0, 1 and 2 with an Update
     // Command (target = mode, reset flag = option), mode 6 with a USB
     // firmware download command (low 16 bits of length). 300 ms pause after
     // an acknowledged start; 3200 when the command or its answer fails; 1006
     // for any other mode, nothing sent. The byte count restarts at 0 always.
-    bool start(const LinkRef& link, std::uint8_t mode, std::uint8_t option, std::uint32_t length, std::uint16_t* result);
+    bool start(const LinkRef& link, std::uint8_t mode, std::uint8_t option, std::uint32_t length,
+               std::uint16_t* result);
 
     // Writes *count image bytes from image + bytesSent() in chunks of at most
     // 4096 bytes; *count becomes the bytes of the completed chunks. 2600 on a

@@ -76,7 +76,7 @@ bool wakeUpStandby(PrinterSession& session, std::uint8_t mode, std::uint16_t* re
 bool setCutList(PrinterSession& session, const std::uint8_t* list, std::uint16_t* result) {
     PrinterExchange x(session);
     if (!x.locked()) return x.finish(false, result);
-    PageSetup::CutList& stored = session.pageSettings.cutList;
+    PageSetup::CutList& stored = session.pageSetup.cutList;
     stored = PageSetup::CutList{};
     if (!list) {
         stored.count = 0xFF;

@@ -59,7 +59,7 @@ bool readMediaList(PrinterExchange& x, std::uint8_t list[kMediaListSize]) {
 
 bool selectPageFormat(PrinterExchange& x, const std::uint8_t* request, std::uint32_t length,
                       std::uint16_t* result) {
-    PageFormat& format = x.session().pageSettings.format;
+    PageFormat& format = x.session().pageSetup.format;
     format.set = false;
     if (length < kMediaEntrySize || !request) {
         setResult(result, ZELUSB_E_PARAMETER);

@@ -111,7 +111,8 @@ packets::PrintFields printFields(const PrintSettings& print, const PageOptions& 
 std::unique_ptr<PageJob> makePageJob(PrinterSession& session, ImagePipeline& pipeline) {
     const std::span<std::uint8_t> work = session.workBuffer();
     if (work.empty()) return nullptr;
-    const PageOptions options{session.pageSettings.format, session.pageSettings.print.copies, session.pageSettings.print.imageFormat == 4};
+    const PageSetup& next = session.pageSetup;
+    const PageOptions options{next.format, next.print.copies, next.print.imageFormat == 4};
     return tryCreate<PageJob>(options, pipeline, session.selection.link, session.packet, work);
 }
 
@@ -121,8 +122,8 @@ int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_
                      std::uint16_t width, std::uint16_t height, std::uint16_t* result) {
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return fail(result, ZELUSB_E_PARAMETER);
     if ((format != 3 && format != 4) || channels != 3 || bits != 8) return fail(result, ZELUSB_E_PARAMETER);
-    session.pageSettings.print.imageFormat = format;
-    session.pageSettings.print.bytesPerPixel = channels;
+    session.pageSetup.print.imageFormat = format;
+    session.pageSetup.print.bytesPerPixel = channels;
 
     std::array<std::uint8_t, kMediaListSize> media{};
     if (!PrinterExchange::run(session, [&](PrinterExchange& x) { return readMediaList(x, media.data()); }))
@@ -135,8 +136,8 @@ int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_
         found = le16(entry + 1) == width && le16(entry + 3) == height;
     }
     if (!found) return fail(result, ZELUSB_E_PARAMETER);
-    session.pageSettings.format.width = width;
-    session.pageSettings.format.height = height;
+    session.pageSetup.format.width = width;
+    session.pageSetup.format.height = height;
     const std::span<std::uint8_t> work = session.workBuffer();
     std::fill(work.begin(), work.end(), std::uint8_t{0xFF});
     return succeed(result);
@@ -152,7 +153,7 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
     std::unique_ptr<PageJob> page = makePageJob(session, printing.pipeline);
     const bool ok = [&] {
         if (!page) return code = ZELUSB_E_MEMORY, false;
-        const PrintSettings& print = session.pageSettings.print;
+        const PrintSettings& print = session.pageSetup.print;
         if ((print.imageFormat != 3 && print.imageFormat != 4) || print.bytesPerPixel != 3)
             return code = ZELUSB_E_PARAMETER, false;
         if (!queryStatus(x, &code)) return code = normaliseCode(code), false;
@@ -214,7 +215,7 @@ int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* 
 }
 
 int endPage(PrinterSession& session, std::uint16_t* result) {
-    session.pageSettings.print.copies = 1;
+    session.pageSetup.print.copies = 1;
     // A page left incomplete stays recorded with the printer's lock.
     if (Printing* printing = existingPrinting(session)) printing->page.reset();
     unlockSelectedPrinter(session);

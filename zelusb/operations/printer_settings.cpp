@@ -77,7 +77,7 @@ bool setPrinterInfo(PrinterSession& session, std::uint16_t tag, const void* data
         return x.finish(ok, result);
     }
     if (!data) return refuse(x, result);
-    if (storeSetting(session.pageSettings.print, tag, data)) return x.finish(true, result);
+    if (storeSetting(session.pageSetup.print, tag, data)) return x.finish(true, result);
     const std::optional<packets::Packet> command = commandOf(tag, data, length);
     if (!command) return refuse(x, result);
     const bool ok = x.send(*command) && x.reader().readAck(&x.code());

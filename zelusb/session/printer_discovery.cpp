@@ -172,7 +172,7 @@ std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uin
         return current;
     }
     if (!table.open(index)) return PrinterSession::kNoPrinter;
-    session.pageSettings.print.tag20 = 2;
+    session.pageSetup.print.tag20 = 2;
     select(session, index);
     setResult(result, ZELUSB_OK);
     return index;

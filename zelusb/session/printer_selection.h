@@ -4,7 +4,8 @@
 // that went away (drop()): the printer's index and the reference to its link
 // are the only part of a session another thread changes, and each is
 // synchronised on its own (an atomic, a guarded reference). Everything else
-// here belongs to the session's thread.
+// here is changed by the session's thread only, under the library lock when
+// the watcher reads it (maxPrinters).
 #pragma once
 
 #include <atomic>

@@ -12,7 +12,7 @@ PrinterSession::PrinterSession() { resetFields(); }
 
 void PrinterSession::resetFields() {
     selection.reset();
-    pageSettings = PageSetup{};
+    pageSetup = PageSetup{};
     download.opening = false;
     download.argument = -1;
 }

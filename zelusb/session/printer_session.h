@@ -85,7 +85,7 @@ public:
     PacketBuffer packet;
 
     PrinterSelection selection;
-    PageSetup pageSettings;
+    PageSetup pageSetup;
     DownloadOpening download;
 
     // Printer locks this session's thread holds, most recent last.
