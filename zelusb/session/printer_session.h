@@ -60,10 +60,10 @@ public:
     PrinterSession(const PrinterSession&) = delete;
     PrinterSession& operator=(const PrinterSession&) = delete;
 
-    // Loads the bindings, reserves the buffers and,
-    // once per process, enumerates the printers (on this session's usbport
-    // binding). 1, or 0 with result set to
-    // 1000, 1002, 1003, 1004 or 1009. Runs under the library lock.
+    // Loads the bindings, reserves the buffers and, once per process,
+    // enumerates the printers (on this session's usbport binding). 1, or 0
+    // with result set to 1000, 1002, 1003, 1004 or 1009. Runs under the
+    // library lock.
     bool open(std::uint16_t* result);
 
     // The open of download mode: colour matching is not loaded, and the
@@ -84,7 +84,7 @@ public:
     bool workBufferReserved() const { return work_.reserved(); }
     PacketBuffer packet;
 
-    PrinterSelection selection;
+    PrinterSelection selection;  // the only part the device watcher changes
     PageSetup pageSetup;
     DownloadOpening download;
 
@@ -95,7 +95,7 @@ public:
     // use, destroyed by release().
     std::array<std::unique_ptr<SessionPart>, kPartSlots> parts;
 
-    bool initialised = false;
+    bool initialised = false;  // the fields were set up by a first open
 
 private:
     void resetFields();
