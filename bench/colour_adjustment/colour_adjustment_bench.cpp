@@ -121,8 +121,8 @@ void whole(benchmark::State& state) {
 }
 
 void tone(benchmark::State& state) {
-    ColorAdjustSettings settings;
-    decodeColorAdjustSettings(kSettings, settings);
+    ColourAdjustSettings settings;
+    decodeColourAdjustSettings(kSettings, settings);
     ToneAdjuster adjuster;
     adjuster.configure(settings);
     onPage(state, [&](std::uint8_t* rgb) {

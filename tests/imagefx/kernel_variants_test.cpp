@@ -49,7 +49,7 @@ struct PageCase {
 };
 
 // Page settings: sharpening, thermal model, heat steps that climb, the overcoat.
-ImageFxSettings pageSettings(const PageCase& c) {
+ImageFxSettings pageSetup(const PageCase& c) {
     ImageFxSettings s = test::pageRecord(c.width, 40, 2048, c.xOffset);
     s.texture = c.texture;
     s.textureMode = c.textureMode;
@@ -87,7 +87,7 @@ TEST(LineKernelVariants, PagesMatchThePortableBuild) {
     std::mt19937 random(31);
     for (const PageCase& page : kPages) {
         SCOPED_TRACE(page.name);
-        const ImageFxSettings s = pageSettings(page);
+        const ImageFxSettings s = pageSetup(page);
         const std::vector<std::uint8_t> image = smoothImage(s, random);
         const std::vector<short> expected = run(portableLineKernels(), s, image);
         for (const LineKernels* kernels : supportedLineKernels()) {

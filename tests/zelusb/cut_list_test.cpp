@@ -16,8 +16,8 @@ class CutList : public zel::test::SelectedPrinterTest {
 protected:
     void SetUp() override {
         SelectedPrinterTest::SetUp();
-        link.session.cutList.count = 9;
-        link.session.cutList.positions.fill(77);
+        link.session.pageSetup.cutList.count = 9;
+        link.session.pageSetup.cutList.positions.fill(77);
     }
 };
 
@@ -26,8 +26,8 @@ TEST_F(CutList, ACountOfZeroLeavesTheListClearedAndSendsNothing) {
     unsigned short code = 0;
     EXPECT_FALSE(zel::setCutList(link.session, list, &code));
     EXPECT_EQ(code, ZELUSB_E_PARAMETER);
-    EXPECT_EQ(link.session.cutList.count, 0);
-    for (std::uint16_t p : link.session.cutList.positions) EXPECT_EQ(p, 0);
+    EXPECT_EQ(link.session.pageSetup.cutList.count, 0);
+    for (std::uint16_t p : link.session.pageSetup.cutList.positions) EXPECT_EQ(p, 0);
     EXPECT_TRUE(link.received().empty());
 }
 
@@ -40,9 +40,9 @@ TEST_F(CutList, AListIsKeptAndSentAsGiven) {
     unsigned short code = 0xFFFF;
     EXPECT_TRUE(zel::setCutList(link.session, list, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(link.session.cutList.count, 2);
-    EXPECT_EQ(link.session.cutList.positions[1], 0x0304);
-    EXPECT_EQ(link.session.cutList.positions[2], 0);
+    EXPECT_EQ(link.session.pageSetup.cutList.count, 2);
+    EXPECT_EQ(link.session.pageSetup.cutList.positions[1], 0x0304);
+    EXPECT_EQ(link.session.pageSetup.cutList.positions[2], 0);
     const Bytes sent = link.received();
     ASSERT_EQ(sent.size(), 4u + 73u);
     EXPECT_EQ(Bytes(sent.begin() + 4, sent.begin() + 9), (Bytes{2, 0x02, 0x01, 0x04, 0x03}));
@@ -52,8 +52,8 @@ TEST_F(CutList, NoListIsCountFF) {
     link.answerNextCommand(normalAnswer(0));
     unsigned short code = 0xFFFF;
     EXPECT_TRUE(zel::setCutList(link.session, nullptr, &code));
-    EXPECT_EQ(link.session.cutList.count, 0xFF);
-    for (std::uint16_t p : link.session.cutList.positions) EXPECT_EQ(p, 0);
+    EXPECT_EQ(link.session.pageSetup.cutList.count, 0xFF);
+    for (std::uint16_t p : link.session.pageSetup.cutList.positions) EXPECT_EQ(p, 0);
     EXPECT_EQ(link.received()[4], 0xFF);
 }
 

@@ -51,7 +51,7 @@ public:
             ++closes;
             ::close(fd);
         });
-        session.link.set(link);
+        session.selection.link.set(link);
     }
     ~FakeLink() {
         joinResponder();
@@ -102,7 +102,7 @@ public:
     }
     // Every holder lets the link go: its pipe closes.
     void closeHost() {
-        session.link.reset();
+        session.selection.link.reset();
         link.reset();
     }
     int printerEnd() const { return printer_; }
@@ -137,7 +137,7 @@ protected:
         printerTable().reset(0);
         printerTable().setDevice(0, 0);
         printerTable().setMutex(0, platform::NamedMutex::open(lockName_));
-        link.session.selectedPrinter = 0;
+        link.session.selection.printer = 0;
     }
     void TearDown() override { printerTable().reset(0); }
 

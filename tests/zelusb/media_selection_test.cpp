@@ -5,6 +5,7 @@
 #include "support/media_list.h"
 #include "zelusb.h"
 #include "zelusb/operations/media_selection.h"
+#include "zelusb/operations/printer_exchange.h"
 
 namespace {
 
@@ -69,13 +70,20 @@ TEST(MediaPanels, EveryPrintLengthIsPanelsAndGaps) {
     EXPECT_EQ(three.printLength, 3 * three.panelHeight + 2 * three.panelGap);
 }
 
+// Page-format selection inside an exchange of its own, as an operation runs it.
+bool selectIn(zel::PrinterSession& session, const std::uint8_t* request, std::uint32_t length,
+              unsigned short* code) {
+    zel::PrinterExchange x(session);
+    return x.locked() && zel::selectPageFormat(x, request, length, code);
+}
+
 class PageFormat : public zel::test::SelectedPrinterTest {
 protected:
     // Selects m while the printer reports kPrinterMedia.
     bool select(const Medium& m, unsigned short* code) {
         link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), normalAnswer(0, mediaList(kPrinterMedia))});
         const Bytes r = request(m);
-        return zel::selectPageFormat(link.session, r.data(), 10, code);
+        return selectIn(link.session, r.data(), 10, code);
     }
 };
 
@@ -98,11 +106,11 @@ TEST_F(PageFormat, RequestsMatchTheReportedList) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        link.session.pageFormat.set = true;
+        link.session.pageSetup.format.set = true;
         unsigned short code = 0xFFFF;
         EXPECT_EQ(select(c.request, &code), c.code == 0);
         EXPECT_EQ(code, c.code);
-        const zel::PageFormat& f = link.session.pageFormat;
+        const zel::PageFormat& f = link.session.pageSetup.format;
         EXPECT_EQ(f.set, c.code == 0);
         if (c.code != 0) continue;
         EXPECT_EQ(f.mediaCode, c.request.code);
@@ -115,12 +123,12 @@ TEST_F(PageFormat, RequestsMatchTheReportedList) {
 }
 
 TEST_F(PageFormat, AShortRequestIsRefusedWithoutAsking) {
-    link.session.pageFormat.set = true;
+    link.session.pageSetup.format.set = true;
     const Bytes r = request({'A', 1844, 1240, 0});
     unsigned short code = 0;
-    EXPECT_FALSE(zel::selectPageFormat(link.session, r.data(), 9, &code));
+    EXPECT_FALSE(selectIn(link.session, r.data(), 9, &code));
     EXPECT_EQ(code, ZELUSB_E_PARAMETER);
-    EXPECT_FALSE(link.session.pageFormat.set);
+    EXPECT_FALSE(link.session.pageSetup.format.set);
     EXPECT_TRUE(link.received().empty());
 }
 
@@ -128,7 +136,7 @@ TEST_F(PageFormat, AnUnreadableListIsNotAvailable) {
     link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), zel::test::errorAnswer(0x03)});
     const Bytes r = request({'A', 1844, 1240, 0});
     unsigned short code = 0;
-    EXPECT_FALSE(zel::selectPageFormat(link.session, r.data(), 10, &code));
+    EXPECT_FALSE(selectIn(link.session, r.data(), 10, &code));
     EXPECT_EQ(code, ZELUSB_E_PAPER_SIZE);
 }
 
@@ -137,7 +145,7 @@ TEST_F(PageFormat, TheListEndsAtAnEntryOfAllOnes) {
     link.answerNextCommands({normalAnswer(0, Bytes(70, 0)), normalAnswer(0, mediaList(media))});
     const Bytes r = request({'B', 1844, 1240, 0});
     unsigned short code = 0;
-    EXPECT_FALSE(zel::selectPageFormat(link.session, r.data(), 10, &code));
+    EXPECT_FALSE(selectIn(link.session, r.data(), 10, &code));
     EXPECT_EQ(code, ZELUSB_E_PAPER_SIZE);
 }
 

@@ -34,7 +34,7 @@ protected:
     }
 
     FakeLink link;
-    zel::PrintDataStream stream{link.session};
+    zel::PrintDataStream stream{link.session.selection.link, link.session.packet};
 };
 
 struct Cutting {
@@ -78,7 +78,7 @@ TEST(StreamFailure, KeepsWhatThePrinterDidNotTake) {
         SCOPED_TRACE(first);
         FakeLink gone;
         const zel::PacketBuffer& packet = reservePacket(gone.session);
-        zel::PrintDataStream s(gone.session);
+        zel::PrintDataStream s(gone.session.selection.link, gone.session.packet);
         s.setPageTotal(1u << 20);
         Bytes data(8192);
         std::iota(data.begin(), data.end(), 7);

@@ -12,8 +12,8 @@ using zel::test::normalAnswer;
 
 TEST(PrinterLink, TheLastHolderClosesThePipesOnce) {
     FakeLink link;
-    zel::LinkRef selected = link.session.link.get();
-    link.session.link.reset();
+    zel::LinkRef selected = link.session.selection.link.get();
+    link.session.selection.link.reset();
     EXPECT_EQ(link.closes, 0);
     link.link.reset();
     EXPECT_EQ(link.closes, 0);  // `selected` still holds it

@@ -1,5 +1,5 @@
-// A printer session builds its components in a fixed order and reports an
-// allocation failure of any of them, or of its buffers, as result 1000.
+// A printer session binds its libraries, then reserves its buffers, and
+// reports an allocation failure of either buffer as result 1000.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,16 +21,8 @@ struct Component {
     std::function<bool(const PrinterSession&)> present;
 };
 
-// In the order a session creates them.
+// In the order a session reserves them.
 const std::vector<Component> kComponents = {
-    {"FileAccess", [](const PrinterSession& s) { return s.fileAccess != nullptr; }},
-    {"UsbportLoader", [](const PrinterSession& s) { return s.usbportLoader != nullptr; }},
-    {"ImageEffectsOwner", [](const PrinterSession& s) { return s.imageEffectsOwner != nullptr; }},
-    {"ImagePipeline", [](const PrinterSession& s) { return s.imagePipeline != nullptr; }},
-    {"ModelTable", [](const PrinterSession& s) { return s.modelTable != nullptr; }},
-    {"ColourAdjustmentWorkspace", [](const PrinterSession& s) { return s.colourAdjustmentWorkspace != nullptr; }},
-    {"ColourAdjustmentTables", [](const PrinterSession& s) { return s.colourAdjustmentTables != nullptr; }},
-    {"ColorMatcher", [](const PrinterSession& s) { return s.colorMatcher != nullptr; }},
     {"WorkBuffer", [](const PrinterSession& s) { return s.workBufferReserved(); }},
     {"PacketBuffer", [](const PrinterSession& s) { return s.packet.data != nullptr; }},
 };
@@ -50,10 +42,10 @@ TEST_P(AllocationFailure, StopsAtTheFailingStepAndKeepsWhatWasBuilt) {
     for (std::size_t i = 0; i < kComponents.size(); ++i)
         EXPECT_EQ(kComponents[i].present(session), i < failing) << kComponents[i].name;
     // The libraries are bound before the buffers are allocated.
-    EXPECT_EQ(session.usb.loaded, failing >= 8);
+    EXPECT_TRUE(session.libraries.usb.loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, AllocationFailure, ::testing::Range<std::size_t>(0, 10),
+INSTANTIATE_TEST_SUITE_P(EveryStep, AllocationFailure, ::testing::Range<std::size_t>(0, 2),
                          [](const auto& test) { return std::string(kComponents[test.param].name); });
 
 TEST(PrinterSession, OpenReservesOnceAndTheWorkBufferIsFilledOnFirstUse) {
@@ -62,33 +54,30 @@ TEST(PrinterSession, OpenReservesOnceAndTheWorkBufferIsFilledOnFirstUse) {
     ASSERT_EQ(registry.open(&code, std::nullopt), 1) << code;
     PrinterSession& session = *registry.session(0);
     ASSERT_TRUE(session.workBufferReserved());
-    const std::uint8_t* work = session.workBuffer();
-    ASSERT_NE(work, nullptr);
-    EXPECT_TRUE(std::all_of(work, work + PrinterSession::kWorkBufferSize, [](auto b) { return b == 0xFF; }));
+    const std::span<std::uint8_t> work = session.workBuffer();
+    ASSERT_EQ(work.size(), zel::WorkBuffer::kSize);
+    EXPECT_TRUE(std::all_of(work.begin(), work.end(), [](auto b) { return b == 0xFF; }));
     EXPECT_EQ(session.packet.capacity, 4096u);
     EXPECT_EQ(session.packet.freeCount, 4096u);
-    EXPECT_EQ(session.selectedPrinter, 0);
+    EXPECT_EQ(session.selection.printer, 0);
 
     // Reopening allocates nothing and only binds the colour library again.
-    const auto* files = session.fileAccess.get();
     ASSERT_EQ(registry.open(&code, std::nullopt), 1);
-    EXPECT_EQ(session.workBuffer(), work);
-    EXPECT_EQ(session.fileAccess.get(), files);
-    EXPECT_TRUE(session.colour.loaded);
+    EXPECT_EQ(session.workBuffer().data(), work.data());
+    EXPECT_TRUE(session.libraries.colour.loaded);
     registry.close();
     EXPECT_EQ(registry.session(0), nullptr);
 }
 
-TEST(PrinterSession, DownloadOpenAddsTheDownloadComponents) {
+TEST(PrinterSession, DownloadOpenKeepsTheSessionForDownload) {
     zel::SessionRegistry& registry = zel::registry();
     unsigned short code = 0;
     ASSERT_EQ(registry.open(&code, 7), 1) << code;
     PrinterSession& session = *registry.session(0);
-    EXPECT_NE(session.downloadState, nullptr);
-    EXPECT_NE(session.motReader, nullptr);
-    EXPECT_EQ(session.downloadArgument, 7);
-    EXPECT_FALSE(session.downloadMode);
-    EXPECT_FALSE(session.colour.loaded);  // download mode leaves colour matching out
+    EXPECT_TRUE(session.download.opened);
+    EXPECT_EQ(session.download.argument, 7);
+    EXPECT_FALSE(session.download.opening);
+    EXPECT_FALSE(session.libraries.colour.loaded);  // download mode leaves colour matching out
     registry.close();
 }
 
@@ -97,13 +86,14 @@ TEST(PrinterSession, ReleaseFreesEverything) {
     zel::registry();  // the printer table outlives the session
     unsigned short code = 0;
     ASSERT_TRUE(session.open(&code)) << code;
-    EXPECT_EQ(session.selectedPrinter, 0);
+    EXPECT_EQ(session.selection.printer, 0);
     session.release(true);
-    EXPECT_EQ(session.link.get(), nullptr);
+    EXPECT_EQ(session.selection.link.get(), nullptr);
     for (const auto& c : kComponents) EXPECT_FALSE(c.present(session)) << c.name;
-    EXPECT_FALSE(session.usb.loaded);
-    EXPECT_FALSE(session.imageFx.loaded);
-    EXPECT_FALSE(session.colour.loaded);
+    for (const auto& part : session.parts) EXPECT_EQ(part, nullptr);
+    EXPECT_FALSE(session.libraries.usb.loaded);
+    EXPECT_FALSE(session.libraries.imageFx.loaded);
+    EXPECT_FALSE(session.libraries.colour.loaded);
     EXPECT_EQ(session.packet.capacity, 0u);
 }
 

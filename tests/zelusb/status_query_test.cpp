@@ -5,6 +5,7 @@
 
 #include "fake_link.h"
 #include "zelusb.h"
+#include "zelusb/operations/printer_exchange.h"
 #include "zelusb/operations/status_query.h"
 #include "zelusb/session/printer_lock.h"
 
@@ -33,7 +34,7 @@ TEST_F(Status, ReadyPrinterAnswersZero) {
 }
 
 TEST_F(Status, WithoutSelectionNothingIsSent) {
-    link.session.selectedPrinter = 255;
+    link.session.selection.printer = 255;
     unsigned short code = 0;
     EXPECT_FALSE(zel::queryStatus(link.session, &code));
     EXPECT_EQ(code, ZELUSB_E_NOT_RECOGNISED);
@@ -81,10 +82,20 @@ TEST_F(Status, ASilentPrinterIsACommunicationError) {
     EXPECT_EQ(code, ZELUSB_E_USB);
 }
 
+// The status check as an operation runs it: inside the operation's exchange.
+// With dropSelection the selection goes after the exchange took the printer.
+bool checkInExchange(zel::PrinterSession& session, unsigned rules, unsigned short* code,
+                     bool dropSelection = false) {
+    zel::PrinterExchange x(session);
+    EXPECT_TRUE(x.locked());
+    if (dropSelection) session.selection.printer = 255;
+    return zel::statusCheck(x, rules, code);
+}
+
 TEST_F(Status, ABusyPrinterLetsEveryCheckGoOn) {
     link.answerNextCommand(errorAnswer(0x21));
     unsigned short code = 0;
-    EXPECT_TRUE(zel::statusCheck(link.session, zel::kStopWhenUnreachable | zel::kStopInStandby, &code));
+    EXPECT_TRUE(checkInExchange(link.session, zel::kStopWhenUnreachable | zel::kStopInStandby, &code));
 }
 
 struct CheckCase {
@@ -100,9 +111,8 @@ class StatusCheck : public Status, public ::testing::WithParamInterface<CheckCas
 TEST_P(StatusCheck, StopsOnlyForTheRulesItApplies) {
     const CheckCase& c = GetParam();
     if (c.answer >= 0) link.answerNextCommand(statusAnswer(static_cast<std::uint8_t>(c.answer)));
-    if (c.answer == -2) link.session.selectedPrinter = 255;
     unsigned short code = 0xFFFF;
-    EXPECT_EQ(zel::statusCheck(link.session, c.rules, &code), c.goesOn);
+    EXPECT_EQ(checkInExchange(link.session, c.rules, &code, c.answer == -2), c.goesOn);
     if (!c.goesOn) {
         EXPECT_EQ(code, c.code);
     }

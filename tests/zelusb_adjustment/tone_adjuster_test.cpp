@@ -12,9 +12,9 @@
 namespace zel::test {
 namespace {
 
-ColorAdjustSettings settingsFor(const ToneSteps& s) {
-    ColorAdjustSettings c;
-    c.formatMark = ColorAdjustSettings::kFormatMark;
+ColourAdjustSettings settingsFor(const ToneSteps& s) {
+    ColourAdjustSettings c;
+    c.formatMark = ColourAdjustSettings::kFormatMark;
     c.toneAdjustment = 1;
     c.gamma100 = std::uint16_t(s.gamma100);
     c.brightness = std::int8_t(s.brightness);
@@ -204,7 +204,7 @@ TEST(Brightness, MovesTheLuminanceOfGreysBy33And25Levels) {
 TEST(ToneSteps, OutOfRangeStepsFromAFileAreTakenAsTheNearestEnd) {
     ToneAdjuster clamped, extreme;
     clamped.configure(settingsFor(ToneSteps{100, 20, -20, 20, {-20, 20, 20}}));
-    ColorAdjustSettings s = settingsFor(ToneSteps{});
+    ColourAdjustSettings s = settingsFor(ToneSteps{});
     s.brightness = 127;
     s.contrast = -128;
     s.saturation = 90;
@@ -221,7 +221,7 @@ TEST(ToneSteps, OutOfRangeStepsFromAFileAreTakenAsTheNearestEnd) {
 
 TEST(ToneSteps, HugeGammaFromAFileStaysFinite) {
     ToneAdjuster tone;
-    ColorAdjustSettings s = settingsFor(ToneSteps{});
+    ColourAdjustSettings s = settingsFor(ToneSteps{});
     s.gamma100 = 65535;
     tone.configure(s);
     std::uint8_t p[6] = {255, 255, 255, 254, 254, 254};

@@ -21,11 +21,11 @@ TEST(PipelinePath, TheLaterRuleWins) {
     const Case cases[] = {
         {false, false, false, 100, PipelinePath::Plain},
         {true, false, false, 100, PipelinePath::OutputTables},
-        {true, true, false, 100, PipelinePath::ColorMatch},
-        {false, true, false, 100, PipelinePath::ColorMatch},
+        {true, true, false, 100, PipelinePath::ColourMatch},
+        {false, true, false, 100, PipelinePath::ColourMatch},
         {true, true, true, 100, PipelinePath::Sharpen},
         {false, false, true, 8194, PipelinePath::Sharpen},
-        {true, true, true, 8195, PipelinePath::ColorMatch},
+        {true, true, true, 8195, PipelinePath::ColourMatch},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zel::choosePipelinePath(c.output, c.world, c.sharpen, c.width), c.path)
@@ -106,7 +106,7 @@ TEST_F(Converter, OutputTablesAndTheColourWorldFollowThePathRules) {
     ASSERT_EQ(world.configure("rgb", "rgb", 0, output), 0);
     sink.received.clear();
     open(5, 4);
-    EXPECT_EQ(converter.path(), PipelinePath::ColorMatch);
+    EXPECT_EQ(converter.path(), PipelinePath::ColourMatch);
     ASSERT_EQ(converter.convert(page.data(), page.size(), true), 0);
     expected = swappedCopy(page);
     for (auto& v : expected) v ^= 0xFF;

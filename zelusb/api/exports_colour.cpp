@@ -2,7 +2,7 @@
 #include "zelusb/api/export_frame.h"
 #include "zelusb/pipeline/colour_adjustment.h"
 #include "zelusb/pipeline/gamma_curve.h"
-#include "zelusb/pipeline/image_pipeline.h"
+#include "zelusb/operations/printing.h"
 #include "zelusb/session/printer_session.h"
 
 using namespace zel;
@@ -21,11 +21,10 @@ template <class Adjust>
 int adjustCallerImage(unsigned short* result, const char* firstProfile, const char* secondProfile,
                       unsigned short width, unsigned short height, unsigned char* image, Adjust&& adjust) {
     return forward(result, 0, [&](PrinterSession& s) {
-        ImagePipeline& pipeline = pipelineOf(s);
-        if (!s.colourAdjustmentWorkspace || !s.colourAdjustmentTables) throw std::bad_alloc();
+        Printing& printing = printingOf(s);
         std::uint16_t code = 0;
         const int ok = adjust(ProfilePaths{firstProfile, secondProfile}, CallerImage{image, width, height},
-                              *s.colourAdjustmentWorkspace, *s.colourAdjustmentTables, pipeline, code);
+                              printing.adjustmentWorkspace, printing.adjustmentTables, printing.pipeline, code);
         setResult(result, code);
         return ok;
     });
@@ -36,7 +35,7 @@ int adjustCallerImage(unsigned short* result, const char* firstProfile, const ch
 extern "C" {
 
 ZELUSB_API void zelusb_setmtf(const int filter[9]) {
-    forwardQuiet([&](PrinterSession& s) { pipelineOf(s).kernel.set(filter); });
+    forwardQuiet([&](PrinterSession& s) { printingOf(s).pipeline.kernel.set(filter); });
 }
 
 ZELUSB_API void zelusb_makeGamma(unsigned short gamma_x100, unsigned char table1[256], unsigned char table2[256],
@@ -50,7 +49,7 @@ ZELUSB_API int zelusb_setIcctable(const char* first_profile, const char* second_
                                   const unsigned char table5[256], const unsigned char table6[256],
                                   unsigned short* result) {
     return forward(result, 0, [&](PrinterSession& s) {
-        ImagePipeline& pipeline = pipelineOf(s);
+        ImagePipeline& pipeline = printingOf(s).pipeline;
         pipeline.input.assign(table1, table2, table3);
         pipeline.output.assign(table4, table5, table6);
         return reportCode(result, pipeline.world().configure(first_profile, second_profile, option, pipeline.output));

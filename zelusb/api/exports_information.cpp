@@ -23,7 +23,7 @@ ZELUSB_API int zelusb_setPrinterInfo(unsigned short tag, const void* data, unsig
 ZELUSB_API int zelusb_GetModelName(unsigned short* result) {
     setResult(result, ZELUSB_OK);
     return forward(result, 0, [&](PrinterSession& session) {
-        const LinkRef link = session.link.get();
+        const LinkRef link = session.selection.link.get();
         return link && link->modelCode() == kRecognisedModelCode ? 3 : 0;
     });
 }

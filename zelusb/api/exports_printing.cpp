@@ -1,6 +1,6 @@
 // Page exports.
 #include "zelusb/api/export_frame.h"
-#include "zelusb/pipeline/page_lifecycle.h"
+#include "zelusb/operations/page_lifecycle.h"
 #include "zelusb/session/printer_session.h"
 
 using namespace zel;
@@ -17,7 +17,7 @@ ZELUSB_API int zelusb_imageformat(unsigned short format, unsigned short bytes_pe
 
 ZELUSB_API int zelusb_copies(unsigned short copies, unsigned short* result) {
     return forward(result, 0, [&](PrinterSession& s) {
-        s.print.copies = copies;
+        s.pageSetup.print.copies = copies;
         setResult(result, ZELUSB_OK);
         return 1;
     });

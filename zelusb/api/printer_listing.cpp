@@ -27,7 +27,7 @@ short listOnFirstSession(std::uint8_t list[128]) {
     PrinterSession* first = registry().session(0);
     if (!first) return 0;
     const short count = enumeratePrinters(*first, list);
-    if (first->selectedPrinter != PrinterSession::kNoPrinter) registry().claimThreadSlot();
+    if (first->selection.printer != PrinterSession::kNoPrinter) registry().claimThreadSlot();
     return count;
 }
 

@@ -13,16 +13,15 @@ namespace zel {
 ImageMemory systemMemory() { return {&std::malloc, &std::free}; }
 
 BlockReader::~BlockReader() {
-    if (fd_ >= 0) ::close(fd_);
     if (block_) memory_.release(block_);
 }
 
 BlockReader::OpenResult BlockReader::open(const char* path) {
     if (!path) return OpenResult::CannotOpen;
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return OpenResult::CannotOpen;
+    fd_ = platform::UniqueFd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd_) return OpenResult::CannotOpen;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd_, 0, SEEK_SET) != 0)
+    if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd_.get(), 0, SEEK_SET) != 0)
         return OpenResult::CannotOpen;
     fileSize_ = static_cast<std::uint64_t>(st.st_size);
     block_ = static_cast<unsigned char*>(memory_.allocate(blockSize_));
@@ -39,7 +38,7 @@ bool BlockReader::refill() {
     next_ = end_ = block_;
     ssize_t got;
     do {
-        got = ::read(fd_, block_, blockSize_);
+        got = ::read(fd_.get(), block_, blockSize_);
     } while (got < 0 && errno == EINTR);
     if (got <= 0) return false;
     end_ = block_ + got;

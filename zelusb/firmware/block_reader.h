@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/unique_fd.h"
+
 namespace zel {
 
 // Where the reader's block buffer comes from; the same shape serves the
@@ -56,7 +58,7 @@ private:
 
     ImageMemory memory_;
     std::size_t blockSize_;
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     std::uint64_t fileSize_ = 0;
     unsigned char* block_ = nullptr;
     const unsigned char* next_ = nullptr;

@@ -9,7 +9,6 @@
 #include "zelusb/protocol/command_writer.h"
 #include "zelusb/protocol/response_reader.h"
 #include "zelusb/result_code.h"
-#include "zelusb/session/printer_session.h"
 
 namespace zel {
 
@@ -17,23 +16,22 @@ namespace {
 
 constexpr auto kStartPause = std::chrono::milliseconds(300);
 
-// The link of the selected printer when it is a recognised one (a model code
-// with a vendor id); otherwise 2000.
-LinkRef recognisedLink(PrinterSession& session, std::uint16_t* result) {
-    LinkRef link = session.selectedPrinter != PrinterSession::kNoPrinter ? session.link.get() : nullptr;
+// True when the link is a recognised printer's (a model code with a vendor
+// id); otherwise 2000.
+bool recognised(const LinkRef& link, std::uint16_t* result) {
     if (!link || (link->modelCode() >> 16) == 0) {
         setResult(result, ZELUSB_E_NOT_RECOGNISED);
-        return nullptr;
+        return false;
     }
-    return link;
+    return true;
 }
 
 } // namespace
 
-bool DownloadState::start(std::uint8_t mode, std::uint8_t option, std::uint32_t length, std::uint16_t* result) {
+bool DownloadState::start(const LinkRef& link, std::uint8_t mode, std::uint8_t option, std::uint32_t length,
+                          std::uint16_t* result) {
     bytesSent_ = 0;
-    LinkRef link = recognisedLink(session_, result);
-    if (!link) return false;
+    if (!recognised(link, result)) return false;
     mode_ = 0;
     packets::Packet command;
     if (mode <= 2) {
@@ -55,9 +53,9 @@ bool DownloadState::start(std::uint8_t mode, std::uint8_t option, std::uint32_t 
     return true;
 }
 
-bool DownloadState::send(const std::uint8_t* image, std::uint32_t* count, std::uint16_t* result) {
-    LinkRef link = recognisedLink(session_, result);
-    if (!link) return false;
+bool DownloadState::send(const LinkRef& link, const std::uint8_t* image, std::uint32_t* count,
+                         std::uint16_t* result) {
+    if (!recognised(link, result)) return false;
     std::uint32_t remaining = *count;
     *count = 0;
     CommandWriter writer(link);
@@ -77,8 +75,8 @@ bool DownloadState::send(const std::uint8_t* image, std::uint32_t* count, std::u
     return true;
 }
 
-bool DownloadState::end(std::uint16_t* result) {
-    if (!recognisedLink(session_, result)) return false;
+bool DownloadState::end(const LinkRef& link, std::uint16_t* result) {
+    if (!recognised(link, result)) return false;
     setResult(result, ZELUSB_OK);
     return true;
 }

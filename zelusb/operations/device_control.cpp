@@ -1,13 +1,15 @@
 #include "zelusb/operations/device_control.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "zelusb.h"
 #include "zelusb/operations/printer_exchange.h"
 #include "zelusb/result_code.h"
-#include "zelusb/session/file_access.h"
 
 namespace zel {
 
@@ -24,6 +26,29 @@ bool update(PrinterExchange& x, std::uint8_t target, std::uint8_t subTarget, con
             std::uint32_t size) {
     return x.send(packets::update(target, subTarget, 0, size)) && x.reader().readAck(&x.code()) &&
            x.writer().writeData(data, size, &x.code());
+}
+
+enum class ReadResult { Ok, CannotOpen, CannotRead, NoMemory };
+
+// Reads the whole file at path into out.
+ReadResult readWholeFile(const char* path, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!path) return ReadResult::CannotOpen;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+    if (!file) return ReadResult::CannotOpen;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return ReadResult::CannotRead;
+    const long size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return ReadResult::CannotRead;
+    try {
+        out.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return ReadResult::NoMemory;
+    }
+    if (size > 0 && std::fread(out.data(), 1, out.size(), file.get()) != out.size()) {
+        out.clear();
+        return ReadResult::CannotRead;
+    }
+    return ReadResult::Ok;
 }
 
 } // namespace
@@ -51,8 +76,8 @@ bool wakeUpStandby(PrinterSession& session, std::uint8_t mode, std::uint16_t* re
 bool setCutList(PrinterSession& session, const std::uint8_t* list, std::uint16_t* result) {
     PrinterExchange x(session);
     if (!x.locked()) return x.finish(false, result);
-    PrinterSession::CutList& stored = session.cutList;
-    stored = PrinterSession::CutList{};
+    PageSetup::CutList& stored = session.pageSetup.cutList;
+    stored = PageSetup::CutList{};
     if (!list) {
         stored.count = 0xFF;
     } else if (list[0] == 0) {
@@ -87,9 +112,9 @@ bool updateLaminate(PrinterSession& session, std::uint8_t target, const char* fi
     if (!x.locked()) return x.finish(false, result);
     if (!fileName) return refuse(x, ZELUSB_E_PARAMETER, result);
     std::vector<std::uint8_t> bytes;
-    switch (FileAccess().readWholeFile(fileName, bytes)) {
-    case FileAccess::ReadResult::Ok: break;
-    case FileAccess::ReadResult::NoMemory: return refuse(x, ZELUSB_E_MEMORY, result);
+    switch (readWholeFile(fileName, bytes)) {
+    case ReadResult::Ok: break;
+    case ReadResult::NoMemory: return refuse(x, ZELUSB_E_MEMORY, result);
     default: return refuse(x, ZELUSB_E_FILE, result);
     }
     // The update announces a 32-bit size; a file of no bytes is no laminate.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zelusb.h"
+#include "zelusb/operations/printer_exchange.h"
 #include "zelusb/operations/printer_information.h"
 #include "zelusb/result_code.h"
 #include "zelusb/session/printer_session.h"
@@ -51,21 +52,21 @@ void mediaListFromPayload(const std::uint8_t* payload, std::uint8_t list[kMediaL
     }
 }
 
-bool readMediaList(PrinterSession& session, std::uint8_t list[kMediaListSize]) {
+bool readMediaList(PrinterExchange& x, std::uint8_t list[kMediaListSize]) {
     std::uint32_t length = kMediaListSize;
-    return getPrinterInfo(session, kTagMedia, list, &length);
+    return getPrinterInfo(x, kTagMedia, list, &length);
 }
 
-bool selectPageFormat(PrinterSession& session, const std::uint8_t* request, std::uint32_t length,
+bool selectPageFormat(PrinterExchange& x, const std::uint8_t* request, std::uint32_t length,
                       std::uint16_t* result) {
-    PageFormat& format = session.pageFormat;
+    PageFormat& format = x.session().pageSetup.format;
     format.set = false;
     if (length < kMediaEntrySize || !request) {
         setResult(result, ZELUSB_E_PARAMETER);
         return false;
     }
     std::uint8_t list[kMediaListSize];
-    if (!readMediaList(session, list)) {
+    if (!readMediaList(x, list)) {
         setResult(result, ZELUSB_E_PAPER_SIZE);
         return false;
     }

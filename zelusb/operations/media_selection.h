@@ -7,7 +7,7 @@
 
 namespace zel {
 
-class PrinterSession;
+class PrinterExchange;
 
 // The media list: byte 0 the payload's byte 0, byte 1 zero, byte 2 the entry
 // count the printer states, then at most 10 entries of 10 bytes.
@@ -30,15 +30,16 @@ MediaPanels panelsOf(std::uint8_t mediaCode);
 void mediaListFromPayload(const std::uint8_t* payload, std::uint8_t list[kMediaListSize]);
 
 // The media list of the selected printer, read as information tag 0 (with
-// its status query). False when it cannot be read.
-bool readMediaList(PrinterSession& session, std::uint8_t list[kMediaListSize]);
+// its status query) inside an operation's exchange. False when it cannot be
+// read.
+bool readMediaList(PrinterExchange& x, std::uint8_t list[kMediaListSize]);
 
 // Page-format selection: the request (media code, width, height, layout
 // mode at bytes 0, 1-2, 3-4, 6) must match an entry of the media list.
 // Stores the page format and marks it set; 1006 for a request shorter than
 // 10 bytes, 2301 when the list cannot be read or has no matching entry (the
-// page format is then left not set).
-bool selectPageFormat(PrinterSession& session, const std::uint8_t* request, std::uint32_t length,
+// page format is then left not set). Runs inside an operation's exchange.
+bool selectPageFormat(PrinterExchange& x, const std::uint8_t* request, std::uint32_t length,
                       std::uint16_t* result);
 
 } // namespace zel

@@ -41,14 +41,14 @@ bool cancelCopies(PrinterSession& session, std::uint16_t pageId, std::uint16_t* 
     PrinterExchange x(session);
     if (!x.locked()) return x.finish(false, result);
     PrintJobList jobs;
-    if (!readPrintJobList(session, jobs)) return fail(ZELUSB_E_USB, result);
+    if (!readPrintJobList(x, jobs)) return fail(ZELUSB_E_USB, result);
     if (pageId == kBothJobs) {
         int acknowledged = 0;
         for (const PrintJobRecord& job : jobs) acknowledged += cancelJob(x, job.printId) ? 1 : 0;
         if (acknowledged) x.code() = ZELUSB_OK;
         return x.finish(acknowledged > 0, result);
     }
-    if (pageId >> 8 != session.selectedPrinter.load()) return fail(ZELUSB_E_PARAMETER, result);
+    if (pageId >> 8 != session.selection.printer.load()) return fail(ZELUSB_E_PARAMETER, result);
     for (const PrintJobRecord& job : jobs)
         if (job.printId == (pageId & 0xFF)) return x.finish(cancelJob(x, job.printId), result);
     return x.finish(true, result);  // no such job: nothing to cancel
@@ -61,7 +61,7 @@ bool getPrintIdStatus(PrinterSession& session, std::uint16_t pageId, std::uint8_
     PrinterExchange x(session);
     if (!x.locked()) return x.finish(false, result);
     PrintJobList jobs;
-    if (!readPrintJobList(session, jobs)) return fail(ZELUSB_E_USB, result);
+    if (!readPrintJobList(x, jobs)) return fail(ZELUSB_E_USB, result);
     std::uint8_t out[ZELUSB_PRINT_ID_STATUS_SIZE] = {};
     if (pageId == 0) {
         bool ok = false;
@@ -72,7 +72,7 @@ bool getPrintIdStatus(PrinterSession& session, std::uint16_t pageId, std::uint8_
         return ok;
     }
     const std::uint8_t printId = pageId & 0xFF;
-    if (pageId >> 8 != session.selectedPrinter.load()) return fail(ZELUSB_E_PARAMETER, result);
+    if (pageId >> 8 != session.selection.printer.load()) return fail(ZELUSB_E_PARAMETER, result);
     std::uint8_t payload[ResponseReader::kAnswerMax] = {};
     std::uint32_t copied = 0;
     if (!x.send(packets::getPrintIdStatus(printId)) ||

@@ -17,10 +17,10 @@ void printJobListFromStatus(const std::uint8_t* answer, std::size_t received, st
     }
 }
 
-bool readPrintJobList(PrinterSession& session, PrintJobList& jobs) {
+bool readPrintJobList(PrinterExchange& x, PrintJobList& jobs) {
     std::uint8_t list[kPrintJobListSize] = {};
     std::uint32_t length = sizeof list;
-    if (!getPrinterInfo(session, kTagPrintJobs, list, &length)) return false;
+    if (!getPrinterInfo(x, kTagPrintJobs, list, &length)) return false;
     for (std::size_t entry = 0; entry < 2; ++entry) {
         const std::uint8_t* from = list + 9 * entry;
         PrintJobRecord& job = jobs[entry];

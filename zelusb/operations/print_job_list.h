@@ -9,7 +9,7 @@
 
 namespace zel {
 
-class PrinterSession;
+class PrinterExchange;
 
 struct PrintJobRecord {
     std::uint8_t printId = 0;
@@ -27,7 +27,7 @@ void printJobListFromStatus(const std::uint8_t* answer, std::size_t received, st
                             std::uint8_t list[kPrintJobListSize]);
 
 // The list of the selected printer, read as information tag 16 (with its
-// status query). False when it cannot be read.
-bool readPrintJobList(PrinterSession& session, PrintJobList& jobs);
+// status query) inside an operation's exchange. False when it cannot be read.
+bool readPrintJobList(PrinterExchange& x, PrintJobList& jobs);
 
 } // namespace zel

@@ -13,6 +13,10 @@
 //
 // The running code is code(): every step writes it, as the readers do.
 //
+// The lock is taken once per operation. A step that runs inside another
+// operation's turn (a status query, a printer information read) takes the
+// PrinterExchange& instead of the session, and so never takes it again.
+//
 // Example, an operation with both status rules and an acknowledged command:
 //
 //   bool blinkLed(PrinterSession& session, std::uint16_t* result) {
@@ -37,16 +41,20 @@ namespace zel {
 class PrinterExchange {
 public:
     explicit PrinterExchange(PrinterSession& session)
-        : session_(session), lock_(session, &code_), link_(lock_ ? session.link.get() : nullptr),
+        : session_(session), lock_(session, &code_), link_(lock_ ? session.selection.link.get() : nullptr),
           writer_(link_), reader_(link_) {}
 
     // The printer lock is held; otherwise code() says why not and nothing
     // may be sent.
     bool locked() const { return static_cast<bool>(lock_); }
 
+    // The operation keeps the lock past the exchange (a page open keeps it
+    // until the page end releases it with unlockSelectedPrinter).
+    void keepLock() { lock_.keep(); }
+
     // The status check (see statusCheck): false with code() set to the code
     // to stop with.
-    bool check(unsigned rules) { return statusCheck(session_, rules, &code_); }
+    bool check(unsigned rules) { return statusCheck(*this, rules, &code_); }
 
     // The timed write of a command packet on the link; 2600 when it fails.
     bool send(const packets::Packet& packet) { return writer_.send(packet, &code_); }
@@ -58,7 +66,16 @@ public:
     CommandWriter& writer() { return writer_; }
     ResponseReader& reader() { return reader_; }
     const LinkRef& link() const { return link_; }
+    PrinterSession& session() { return session_; }
     std::uint16_t& code() { return code_; }
+
+    // One step in a turn of its own: step(x) when the lock is taken, false
+    // when it is not.
+    template <class Step>
+    static bool run(PrinterSession& session, Step&& step) {
+        PrinterExchange x(session);
+        return x.locked() && step(x);
+    }
 
     // Writes the folded code through result (may be null) and returns ok.
     bool finish(bool ok, std::uint16_t* result) const {

@@ -69,9 +69,9 @@ Obtained usbInformation(std::uint8_t* work) {
 
 // Tag 3: the firmware records of components 1 to 3. A failure part-way keeps
 // the records read so far in the copy but fails the tag.
-Obtained firmwareRecords(PrinterExchange& x, PrinterSession& session, std::uint8_t* work) {
+Obtained firmwareRecords(PrinterExchange& x, std::uint8_t* work) {
     std::uint16_t code = 0;
-    queryStatus(session, &code);
+    queryStatus(x, &code);
     constexpr std::uint16_t kBusy5 = 2105;
     if (code == kBusy5) return done(false);
     work[0] = 3;
@@ -117,7 +117,7 @@ Obtained fromStatusAnswer(PrinterExchange& x, PrinterSession& session, std::uint
         if (at(answers::kStatusByte) == 0x11) work[0] = at(answers::kCategory), work[1] = at(answers::kDetail);
         break;
     case 8: work[0] = modeCode(at(answers::kModeByte)); break;
-    case kTagPrintJobs: printJobListFromStatus(answer, received, session.selectedPrinter.load(), work); break;
+    case kTagPrintJobs: printJobListFromStatus(answer, received, session.selection.printer.load(), work); break;
     case 31: work[0] = at(76); break;
     case 60: work[0] = at(70); break;
     }
@@ -175,11 +175,11 @@ Obtained obtain(PrinterExchange& x, PrinterSession& session, std::uint16_t tag, 
         return done(true);
     }
     case 2: return usbInformation(work);
-    case 3: return firmwareRecords(x, session, work);
+    case 3: return firmwareRecords(x, work);
     case 4:
     case 5: return counters(x, tag, room, work);
     case 26: {
-        const SerialNumber serial = printerTable().serial(session.selectedPrinter.load());
+        const SerialNumber serial = printerTable().serial(session.selection.printer.load());
         std::memcpy(work, serial.data(), serial.size());
         return done(true);
     }
@@ -220,8 +220,13 @@ bool getPrinterInfo(PrinterSession& session, std::uint16_t tag, void* buffer, st
     if (!length) return false;
     PrinterExchange x(session);
     if (!x.locked()) return false;
+    return getPrinterInfo(x, tag, buffer, length);
+}
+
+bool getPrinterInfo(PrinterExchange& x, std::uint16_t tag, void* buffer, std::uint32_t* length) {
+    PrinterSession& session = x.session();
     std::uint16_t statusCode = 0;
-    queryStatus(session, &statusCode);
+    queryStatus(x, &statusCode);
     const std::optional<std::uint32_t> size = infoSize(tag);
     if (statusCode == ZELUSB_E_NOT_RECOGNISED || normaliseCode(statusCode) == ZELUSB_E_USB || !size) {
         *length = 0;

@@ -8,6 +8,7 @@
 namespace zel {
 
 class PrinterSession;
+class PrinterExchange;
 
 inline constexpr std::uint16_t kTagMedia = 0;
 inline constexpr std::uint16_t kTagPrintJobs = 16;
@@ -22,6 +23,8 @@ std::optional<std::uint32_t> infoSize(std::uint16_t tag);
 // lock throughout and runs the status query first; never writes more than
 // *length bytes. False, with *length untouched, when the lock is not taken.
 bool getPrinterInfo(PrinterSession& session, std::uint16_t tag, void* buffer, std::uint32_t* length);
+// The same inside an operation's exchange (*length must not be null).
+bool getPrinterInfo(PrinterExchange& x, std::uint16_t tag, void* buffer, std::uint32_t* length);
 
 // Writes tag: a command to the printer, or a setting the session keeps.
 // length is read by tags 0 and 26 only. Codes: 1006 for a bad length, value

@@ -72,12 +72,12 @@ bool setPrinterInfo(PrinterSession& session, std::uint16_t tag, const void* data
     PrinterExchange x(session);
     if (!x.locked()) return x.finish(false, result);
     if (tag == kTagMedia) {
-        const bool ok = selectPageFormat(session, static_cast<const std::uint8_t*>(data), length ? *length : 0,
+        const bool ok = selectPageFormat(x, static_cast<const std::uint8_t*>(data), length ? *length : 0,
                                          &x.code());
         return x.finish(ok, result);
     }
     if (!data) return refuse(x, result);
-    if (storeSetting(session.print, tag, data)) return x.finish(true, result);
+    if (storeSetting(session.pageSetup.print, tag, data)) return x.finish(true, result);
     const std::optional<packets::Packet> command = commandOf(tag, data, length);
     if (!command) return refuse(x, result);
     const bool ok = x.send(*command) && x.reader().readAck(&x.code());

@@ -7,13 +7,20 @@ namespace zel {
 
 bool queryStatus(PrinterSession& session, std::uint16_t* result) {
     PrinterExchange x(session);
-    const bool ok = x.locked() && x.send(packets::getStatus()) && x.reader().readStatus(&x.code());
-    return x.finish(ok, result);
+    if (!x.locked()) return x.finish(false, result);
+    return queryStatus(x, result);
 }
 
-bool statusCheck(PrinterSession& session, unsigned rules, std::uint16_t* result) {
+bool queryStatus(PrinterExchange& x, std::uint16_t* result) {
     std::uint16_t code = 0;
-    queryStatus(session, &code);
+    const bool ok = x.writer().send(packets::getStatus(), &code) && x.reader().readStatus(&code);
+    if (result) *result = normaliseCode(code);
+    return ok;
+}
+
+bool statusCheck(PrinterExchange& x, unsigned rules, std::uint16_t* result) {
+    std::uint16_t code = 0;
+    queryStatus(x, &code);
     if ((rules & kStopWhenUnreachable) && (code == ZELUSB_E_NOT_RECOGNISED || normaliseCode(code) == ZELUSB_E_USB)) {
         if (result) *result = ZELUSB_E_USB;
         return false;

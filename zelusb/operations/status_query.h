@@ -7,6 +7,7 @@
 namespace zel {
 
 class PrinterSession;
+class PrinterExchange;
 
 // Takes the printer lock, sends "Get Status Command" on the selected
 // printer's link, reads the answer with ReadStatus, normalises the code and
@@ -14,15 +15,19 @@ class PrinterSession;
 // code or the printer's condition.
 bool queryStatus(PrinterSession& session, std::uint16_t* result);
 
+// The same inside an operation's exchange, which holds the lock already. The
+// query keeps its own code; the exchange's stays as it was.
+bool queryStatus(PrinterExchange& x, std::uint16_t* result);
+
 // Which rules of the status check an operation applies.
 enum StatusRules : unsigned {
     kStopWhenUnreachable = 1,  // 2000 or 2600..2605: stop with 2600
     kStopInStandby = 2,        // 2150: stop with 2150
 };
 
-// Runs the status query for an operation that holds the printer lock. True
-// to go on; false with *result set to the code to stop with.
-bool statusCheck(PrinterSession& session, unsigned rules, std::uint16_t* result);
+// Runs the status query inside an operation's exchange. True to go on; false
+// with *result set to the code to stop with.
+bool statusCheck(PrinterExchange& x, unsigned rules, std::uint16_t* result);
 
 // 2600..2605 become 2600; every other code stays.
 constexpr std::uint16_t normaliseCode(std::uint16_t code) {

@@ -25,7 +25,7 @@ namespace zel {
 class UnlockedExchange {
 public:
     explicit UnlockedExchange(PrinterSession& session)
-        : link_(session.link.get()), writer_(link_), reader_(link_) {}
+        : link_(session.selection.link.get()), writer_(link_), reader_(link_) {}
 
     // One direct write of the whole packet; 2600 when it fails or writes
     // nothing.

@@ -19,7 +19,7 @@ int fail(std::uint16_t& result, std::uint16_t code) {
 
 int adjustColours(const ProfilePaths& profiles, const CallerImage& image, ColourAdjustmentWorkspace& workspace,
                   ColourAdjustmentTables& tables, ColourWorldAccess& world, std::uint16_t& result) {
-    const ColorAdjustSettings& s = workspace.settings;
+    const ColourAdjustSettings& s = workspace.settings;
     if (std::uint64_t{image.width} * 3 > kMaxRowBytes) return fail(result, kInvalid);
     // An empty image has no pixels to change, and may come without any; the
     // colour world is still built below, as it stays in force for later pages.
@@ -48,7 +48,7 @@ int adjustColours(const ProfilePaths& profiles, const CallerImage& image, Colour
 int adjustColoursFromFile(const char* settingsFile, const ProfilePaths& profiles, const CallerImage& image,
                           ColourAdjustmentWorkspace& workspace, ColourAdjustmentTables& tables,
                           ColourWorldAccess& world, std::uint16_t& result) {
-    const std::uint16_t read = readColorAdjustSettings(settingsFile, workspace.settings);
+    const std::uint16_t read = readColourAdjustSettings(settingsFile, workspace.settings);
     if (read != 0) return fail(result, read);
     return adjustColours(profiles, image, workspace, tables, world, result);
 }
@@ -56,7 +56,7 @@ int adjustColoursFromFile(const char* settingsFile, const ProfilePaths& profiles
 int adjustColoursFromMemory(const std::uint8_t* settingsBytes, const ProfilePaths& profiles,
                             const CallerImage& image, ColourAdjustmentWorkspace& workspace,
                             ColourAdjustmentTables& tables, ColourWorldAccess& world, std::uint16_t& result) {
-    const std::uint16_t decoded = decodeColorAdjustSettings(settingsBytes, workspace.settings);
+    const std::uint16_t decoded = decodeColourAdjustSettings(settingsBytes, workspace.settings);
     if (decoded != 0) return fail(result, decoded);
     return adjustColours(profiles, image, workspace, tables, world, result);
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "zelusb/pipeline/color_adjust_settings.h"
+#include "zelusb/pipeline/colour_adjust_settings.h"
 #include "zelusb/pipeline/colour_world_access.h"
 #include "zelusb/pipeline/tone_adjuster.h"
 #include "zelusb/pipeline/unsharp_filter.h"
@@ -17,7 +17,7 @@ namespace zel {
 // and the unsharp mask's row buffers.
 class ColourAdjustmentWorkspace {
 public:
-    ColorAdjustSettings settings;
+    ColourAdjustSettings settings;
     UnsharpFilter unsharp;
 };
 

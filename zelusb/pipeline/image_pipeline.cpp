@@ -1,11 +1,5 @@
 #include "zelusb/pipeline/image_pipeline.h"
 
-#include <new>
-
-#include "zelusb/session/allocation.h"
-#include "zelusb/session/printer_session.h"
-#include "zelusb/session/session_parts.h"
-
 namespace zel {
 
 namespace {
@@ -24,7 +18,7 @@ std::shared_ptr<std::mutex> sharedColourLock() {
 
 // The colour library's entry points the colour world calls, as the binding
 // holds them now.
-ColourEntryPoints colourEntryPoints(const ColorMatchBinding& b) {
+ColourEntryPoints colourEntryPoints(const ColourMatchBinding& b) {
     ColourEntryPoints e;
     e.loaded = b.loaded;
     e.openProfile = b.openProfile;
@@ -40,11 +34,11 @@ ColourEntryPoints colourEntryPoints(const ColorMatchBinding& b) {
 
 } // namespace
 
-ImagePipeline::ImagePipeline(PrinterSession& session)
-    : stream(session), session_(session), colourLock_(sharedColourLock()), world_(entryPoints_, *colourLock_) {}
+ImagePipeline::ImagePipeline(const ColourMatchBinding& colour)
+    : colour_(colour), colourLock_(sharedColourLock()), world_(entryPoints_, *colourLock_) {}
 
 ColourWorld& ImagePipeline::world() {
-    entryPoints_ = colourEntryPoints(session_.colour);
+    entryPoints_ = colourEntryPoints(colour_);
     return world_;
 }
 
@@ -59,27 +53,5 @@ std::uint16_t ImagePipeline::build(const char* sourceProfile, const char* destin
 bool ImagePipeline::apply(std::uint8_t* rgb, std::uint32_t width, std::uint32_t height) {
     return world().apply(rgb, width, height);
 }
-
-PageConverter* ImagePipeline::converter() {
-    if (!converter_) {
-        std::uint8_t* work = session_.workBuffer();
-        if (!work) return nullptr;
-        converter_.emplace(PageSettings{input, output, kernel, world()}, stream,
-                           std::span<std::uint8_t>(work, PrinterSession::kWorkBufferSize));
-    }
-    world();
-    return &*converter_;
-}
-
-std::shared_ptr<ImagePipeline> makeImagePipeline(PrinterSession& session) {
-    return tryCreate<ImagePipeline>(session);
-}
-
-ImagePipeline& pipelineOf(PrinterSession& session) {
-    if (!session.imagePipeline) throw std::bad_alloc();
-    return *session.imagePipeline;
-}
-
-void releaseColourWorld(ImagePipeline& pipeline, bool dispose) { pipeline.world().release(dispose); }
 
 } // namespace zel

@@ -94,7 +94,7 @@ bool PageConverter::processChunk(std::uint8_t* chunk, std::size_t bytes, bool sw
     }
     if (path_ == PipelinePath::Plain) {
         if (swapped) swapRedBlue(chunk, std::size_t{rows} * width_);
-    } else if (path_ == PipelinePath::ColorMatch) {
+    } else if (path_ == PipelinePath::ColourMatch) {
         if (swapped) swapRedBlue(chunk, std::size_t{rows} * width_);
         settings_.colourWorld.apply(chunk, width_, rows);
     } else {

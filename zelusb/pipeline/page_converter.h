@@ -1,8 +1,8 @@
-// Turns the rows of an open page into printer data: the pure part of the
-// session's image pipeline. It owns the page's path, its table flags, the
-// rows-processed counter and the sharpening filter; the tables, the kernel
-// and the colour world are the session's settings, read live while the page
-// runs. Converted bytes go to the page sink (the printer's data stream).
+// Turns the rows of an open page into printer data; each PageJob has one. It
+// owns the page's path, its table flags, the rows-processed counter and the
+// sharpening filter; the tables, the kernel and the colour world are the
+// session's settings (ImagePipeline), read live while the page runs.
+// Converted bytes go to the page sink (the printer's data stream).
 //
 // Rows arrive through convert(): a length that is not a whole number of rows
 // goes to the sink unprocessed; otherwise the rows are copied chunk by chunk

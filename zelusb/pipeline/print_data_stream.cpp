@@ -5,13 +5,12 @@
 
 #include "zelusb/protocol/command_writer.h"
 #include "zelusb/protocol/transport.h"
-#include "zelusb/session/printer_session.h"
 
 namespace zel {
 
 void PrintDataStream::reset() {
     queued_ = 0;
-    session_.packet.freeCount = session_.packet.capacity;
+    packet_.freeCount = packet_.capacity;
     recordLock_.reset();
 }
 
@@ -25,8 +24,8 @@ void PrintDataStream::recordTo(std::shared_ptr<platform::NamedMutex> lock, std::
 // packet buffer, which holds nothing else then: `data` is either the packet
 // buffer's own content or comes while the packet buffer is empty.
 bool PrintDataStream::writeOut(const std::uint8_t* data, std::uint32_t size, int timeoutMs) {
-    PacketBuffer& packet = session_.packet;
-    CommandWriter writer(session_.link.get());
+    PacketBuffer& packet = packet_;
+    CommandWriter writer(link_.get());
     std::uint32_t written = 0;
     std::uint16_t code = 0;
     const bool ok = writer.writeDirect(data, size, &written, &code, timeoutMs);
@@ -42,13 +41,13 @@ bool PrintDataStream::writeOut(const std::uint8_t* data, std::uint32_t size, int
 }
 
 bool PrintDataStream::flush(int timeoutMs) {
-    const PacketBuffer& packet = session_.packet;
+    const PacketBuffer& packet = packet_;
     const std::uint32_t filled = packet.capacity - packet.freeCount;
     return filled == 0 || writeOut(packet.data.get(), filled, timeoutMs);
 }
 
 ResultCode PrintDataStream::send(const std::uint8_t* data, std::size_t bytes) {
-    PacketBuffer& packet = session_.packet;
+    PacketBuffer& packet = packet_;
     if (!data || bytes == 0) return kResultOk;
     if (!packet.data) return kResultPrinterIo;
     const int timeoutMs = ioTimeoutMs();

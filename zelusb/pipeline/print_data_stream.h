@@ -18,17 +18,17 @@
 #include <memory>
 
 #include "platform/named_mutex.h"
-#include "zelusb/session/data_phase_record.h"
-
 #include "zelusb/pipeline/page_sink.h"
+#include "zelusb/session/data_phase_record.h"
+#include "zelusb/session/printer_selection.h"
+#include "zelusb/session/session_buffers.h"
 
 namespace zel {
 
-class PrinterSession;
-
 class PrintDataStream final : public PageSink {
 public:
-    explicit PrintDataStream(PrinterSession& session) : session_(session) {}
+    // Writes on the link selected at the time of each write.
+    PrintDataStream(SelectedLink& link, PacketBuffer& packet) : link_(link), packet_(packet) {}
 
     // Empties the packet buffer and forgets the bytes queued and the record
     // (the record itself stays as it is).
@@ -48,7 +48,8 @@ private:
     bool writeOut(const std::uint8_t* data, std::uint32_t size, int timeoutMs);
     bool flush(int timeoutMs);
 
-    PrinterSession& session_;
+    SelectedLink& link_;
+    PacketBuffer& packet_;
     std::uint64_t pageTotal_ = 0;
     std::uint64_t queued_ = 0;
     std::shared_ptr<platform::NamedMutex> recordLock_;  // while the page's data phase is recorded

@@ -60,14 +60,14 @@ ToneAdjuster::ToneAdjuster() {
         hueWeight_[std::size_t(theta + 120)] =
             std::uint16_t(t < 60 ? t * 17 : t < 180 ? 1024 : t < 240 ? (240 - t) * 17 : 0);
     }
-    configure(ColorAdjustSettings{});
+    configure(ColourAdjustSettings{});
 }
 
 int ToneAdjuster::clampStep(int step) { return std::clamp(step, kMinStep, kMaxStep); }
 
 float ToneAdjuster::channelGamma(int step) { return kChannelGamma[index(step)]; }
 
-void ToneAdjuster::configure(const ColorAdjustSettings& settings) {
+void ToneAdjuster::configure(const ColourAdjustSettings& settings) {
     const double g = settings.gamma100 / 100.0;
     for (int v = 0; v < 256; ++v) {
         const std::uint8_t c = gammaValue(v, g);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zelusb/pipeline/color_adjust_settings.h"
+#include "zelusb/pipeline/colour_adjust_settings.h"
 
 namespace zel {
 
@@ -34,7 +34,7 @@ public:
 
     // Takes the settings of one call. Steps outside -20..20 (a settings file
     // is not range-checked) are taken as the nearest end of the range.
-    void configure(const ColorAdjustSettings& settings);
+    void configure(const ColourAdjustSettings& settings);
 
     // First tone pass over `pixels` RGB pixels in place: gamma, then
     // brightness and contrast.

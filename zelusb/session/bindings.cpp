@@ -32,7 +32,7 @@ bool UsbBinding::resolveAll() {
            resolve(module, "SDKUsb_ResetDevice", resetDevice);
 }
 
-bool ColorMatchBinding::resolveAll() {
+bool ColourMatchBinding::resolveAll() {
     return resolve(module, "SDKCMCreatLUT", creatLut) &&
            resolve(module, "SDKCMMatchPixelMap", matchPixelMap) &&
            resolve(module, "SDKCMMatchPlaneMap", matchPlaneMap) &&

@@ -38,7 +38,7 @@ struct UsbBinding {
     bool resolveAll();
 };
 
-struct ColorMatchBinding {
+struct ColourMatchBinding {
     static constexpr const char* kFileName = "libcolorxform.so";
 
     decltype(&SDKCMCreatLUT) creatLut = nullptr;
@@ -70,6 +70,13 @@ struct ImageFxBinding {
     bool loaded = false;
 
     bool resolveAll();
+};
+
+// The three run-time libraries a session is bound to.
+struct LibraryBindings {
+    UsbBinding usb;
+    ColourMatchBinding colour;
+    ImageFxBinding imageFx;
 };
 
 // Loads a record: a record already loaded succeeds at once; otherwise the

@@ -9,7 +9,7 @@ class PrinterSession;
 // the session's link go.
 void checkSelectedDevice(PrinterSession& session);
 
-// Closes every printer below session.maxPrinters that is gone and forgets its
+// Closes every printer below session.selection.maxPrinters that is gone and forgets its
 // entry: device, lock, link and serial number.
 void pruneDevices(PrinterSession& session);
 

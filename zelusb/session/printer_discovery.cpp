@@ -100,8 +100,8 @@ void completeIdentity(std::size_t index) {
 }
 
 void select(PrinterSession& session, std::size_t index) {
-    session.selectedPrinter = static_cast<std::uint8_t>(index);
-    session.link.set(printerTable().link(index));
+    session.selection.printer = static_cast<std::uint8_t>(index);
+    session.selection.link.set(printerTable().link(index));
 }
 
 } // namespace
@@ -117,13 +117,13 @@ bool isRecognisedPrinterPath(const char* path) {
 }
 
 short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]) {
-    const UsbBinding& usb = session.usb;
+    const UsbBinding& usb = session.libraries.usb;
     if (!usb.loaded) return 0;
     PrinterTable& table = printerTable();
     short listed = 0;
     std::uint16_t opened = 0;
 
-    for (std::uint16_t position = 0; position < session.maxPrinters; ++position) {
+    for (std::uint16_t position = 0; position < session.selection.maxPrinters; ++position) {
         char path[ZELUSB_DEVICE_PATH_SIZE] = {};
         int h = usb.checkDeviceName(position);
         if (h != -1) {
@@ -148,7 +148,7 @@ short enumeratePrinters(PrinterSession& session, std::uint8_t list[128]) {
         table.setDevice(index, h);
         const bool named = usb.getDeviceName(h, path) != 0;
         if (named) openMutex(index, path);
-        session.printersOpened = ++opened;
+        session.selection.printersOpened = ++opened;
 
         const bool usable = named && isRecognisedPrinterPath(path) && identify(usb, h, table.mutex(index));
         if (usable) {
@@ -166,13 +166,13 @@ std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uin
     setResult(result, ZELUSB_E_NO_SUCH_PRINTER);
     PrinterTable& table = printerTable();
     if (index == PrinterSession::kNoPrinter) {
-        const std::uint8_t current = session.selectedPrinter;
+        const std::uint8_t current = session.selection.printer;
         if (!table.open(current)) return PrinterSession::kNoPrinter;
         setResult(result, ZELUSB_OK);
         return current;
     }
     if (!table.open(index)) return PrinterSession::kNoPrinter;
-    session.print.tag20 = 2;
+    session.pageSetup.print.tag20 = 2;
     select(session, index);
     setResult(result, ZELUSB_OK);
     return index;
@@ -183,29 +183,29 @@ const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* 
     setResult(result, ZELUSB_E_NO_SUCH_PRINTER);
     PrinterTable& table = printerTable();
     if (serial) {
-        for (std::size_t i = 0; i < session.maxPrinters && i < PrinterTable::kSize; ++i) {
+        for (std::size_t i = 0; i < session.selection.maxPrinters && i < PrinterTable::kSize; ++i) {
             const SerialNumber entrySerial = table.serial(i);
             if (std::memcmp(entrySerial.data(), serial, entrySerial.size()) != 0) continue;
             if (table.open(i)) {
                 select(session, i);
-                session.selectedSerial = entrySerial;
+                session.selection.serial = entrySerial;
                 setResult(result, ZELUSB_OK);
             }
-            return session.selectedSerial.data();
+            return session.selection.serial.data();
         }
         return nullptr;
     }
-    const std::uint8_t current = session.selectedPrinter;
+    const std::uint8_t current = session.selection.printer;
     if (current < PrinterTable::kSize) {
-        session.selectedSerial = table.serial(current);
+        session.selection.serial = table.serial(current);
         if (table.open(current)) setResult(result, ZELUSB_OK);
     }
-    return session.selectedSerial.data();
+    return session.selection.serial.data();
 }
 
 void releasePrinterMutexes(PrinterSession& session) {
     PrinterTable& table = printerTable();
-    for (std::size_t i = 0; i < session.maxPrinters && i < PrinterTable::kSize; ++i) {
+    for (std::size_t i = 0; i < session.selection.maxPrinters && i < PrinterTable::kSize; ++i) {
         if (!table.mutex(i)) continue;
         table.setMutex(i, nullptr);
         table.setSerial(i, SerialNumber{});
@@ -218,11 +218,11 @@ void closeAllPrinters(PrinterSession& session) {
     // of a closed process state may stay open.
     for (std::size_t i = 0; i < PrinterTable::kSize; ++i) {
         const int device = table.device(i);
-        if (device != -1) session.usb.close(device);
+        if (device != -1) session.libraries.usb.close(device);
         table.clear(i);
     }
     printersListed = false;
-    session.firstSelectionDone = false;
+    session.selection.firstDone = false;
 }
 
 } // namespace zel

@@ -15,7 +15,7 @@ class PrinterSession;
 // at 21..24.
 bool isRecognisedPrinterPath(const char* path);
 
-// Enumerates the devices at positions below session.maxPrinters into list
+// Enumerates the devices at positions below session.selection.maxPrinters into list
 // (device indexes from position 0) through session's usbport binding. Opens
 // new devices, their lock and link, reads their serial number and sets their
 // clock, on the new printer's link; devices that are not supported printers
@@ -51,7 +51,7 @@ std::uint8_t selectByIndex(PrinterSession& session, std::uint8_t index, std::uin
 const std::uint8_t* selectBySerial(PrinterSession& session, const std::uint8_t* serial,
                                    std::uint16_t* result);
 
-// Releases and forgets the lock of every printer below session.maxPrinters
+// Releases and forgets the lock of every printer below session.selection.maxPrinters
 // and zeroes their serial numbers.
 void releasePrinterMutexes(PrinterSession& session);
 

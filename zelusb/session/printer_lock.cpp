@@ -14,7 +14,7 @@ constexpr std::uint32_t kWaitMs = 500;
 } // namespace
 
 bool lockSelectedPrinter(PrinterSession& session, std::uint16_t* result) {
-    const std::uint8_t selected = session.selectedPrinter;
+    const std::uint8_t selected = session.selection.printer;
     if (!printerTable().open(selected)) {
         setResult(result, ZELUSB_E_NOT_RECOGNISED);
         return false;
@@ -28,7 +28,7 @@ bool lockSelectedPrinter(PrinterSession& session, std::uint16_t* result) {
     }
     const platform::WaitResult wait = lock->lock(kWaitMs);
     if (wait == platform::WaitResult::Acquired || wait == platform::WaitResult::Abandoned) {
-        if (lock->outermostHold()) endCutOffPage(*lock, session.link.get());
+        if (lock->outermostHold()) endCutOffPage(*lock, session.selection.link.get());
     }
     switch (wait) {
     case platform::WaitResult::Acquired:

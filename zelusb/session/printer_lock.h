@@ -30,6 +30,8 @@ public:
     PrinterLock(const PrinterLock&) = delete;
     PrinterLock& operator=(const PrinterLock&) = delete;
     explicit operator bool() const { return held_; }
+    // Leaves the take held past this scope.
+    void keep() { held_ = false; }
 
 private:
     PrinterSession& session_;

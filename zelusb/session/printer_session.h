@@ -6,22 +6,17 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/named_mutex.h"
 #include "zelusb/session/bindings.h"
 #include "zelusb/session/page_format.h"
-#include "zelusb/session/printer_table.h"
-#include "zelusb/session/selected_link.h"
-#include "zelusb/session/session_parts.h"
+#include "zelusb/session/printer_selection.h"
+#include "zelusb/session/session_buffers.h"
+#include "zelusb/session/session_part.h"
 
 namespace zel {
-
-class FileAccess;
-class UsbportLoader;
-class ImageEffectsOwner;
-class ModelTable;
-class ColorMatcher;
 
 // Settings a session keeps for the next page.
 struct PrintSettings {
@@ -37,32 +32,42 @@ struct PrintSettings {
     std::uint8_t dumpFlag = 0;      // tag 99
 };
 
-// The outgoing packet of the print data stream.
-struct PacketBuffer {
-    static constexpr std::uint32_t kSize = 4096;
-    std::unique_ptr<std::uint8_t[]> data;
-    std::uint32_t capacity = 0;
-    std::uint32_t freeCount = 0;
+// What the next page is printed with.
+struct PageSetup {
+    PrintSettings print;
+    PageFormat format;
+    // The cut list last sent to the printer: its count byte (0xFF when the
+    // last call passed no list) and its 36 positions (0 where not given).
+    struct CutList {
+        std::uint8_t count = 0;
+        std::array<std::uint16_t, 36> positions{};
+    } cutList;
+};
+
+// The open for download mode (zelusb_openDownload).
+struct DownloadOpening {
+    bool opening = false;  // while the open for download runs: colour matching stays out
+    int argument = -1;     // of the last open for download that succeeded
+    bool opened = false;   // until release: the session keeps the download part (firmware/)
 };
 
 class PrinterSession {
 public:
-    static constexpr std::size_t kWorkBufferSize = 4u * 1024u * 1024u;
-    static constexpr std::uint8_t kNoPrinter = 255;
+    static constexpr std::uint8_t kNoPrinter = PrinterSelection::kNone;
 
     PrinterSession();
-    ~PrinterSession();  // destroys whatever components are still present
+    ~PrinterSession() = default;
     PrinterSession(const PrinterSession&) = delete;
     PrinterSession& operator=(const PrinterSession&) = delete;
 
-    // Builds what is missing, loads the bindings, reserves the buffers and,
-    // once per process, enumerates the printers (on this session's usbport
-    // binding). 1, or 0 with result set to
-    // 1000, 1002, 1003, 1004 or 1009. Runs under the library lock.
+    // Loads the bindings, reserves the buffers and, once per process,
+    // enumerates the printers (on this session's usbport binding). 1, or 0
+    // with result set to 1000, 1002, 1003, 1004 or 1009. Runs under the
+    // library lock.
     bool open(std::uint16_t* result);
 
-    // The open of download mode: colour matching is not loaded and the two
-    // download components are added.
+    // The open of download mode: colour matching is not loaded, and the
+    // session keeps the download part (firmware/) from now on.
     bool openForDownload(int argument, std::uint16_t* result);
 
     // Tears the session down; disposeColourWorld is false for the sessions
@@ -70,57 +75,27 @@ public:
     // the library lock.
     void release(bool disposeColourWorld);
 
-    // --- state
-    bool initialised = false;
-    bool firstSelectionDone = false;
-    bool downloadMode = false;
-    int downloadArgument = -1;
+    // The run-time libraries the session is bound to (bindings.h).
+    LibraryBindings libraries;
 
-    UsbBinding usb;
-    ColorMatchBinding colour;
-    ImageFxBinding imageFx;
-
-    // The work buffer: kWorkBufferSize bytes reserved at open, filled with
-    // 0xFF on first use (an idle session costs no memory for it). nullptr
-    // while it is not reserved.
-    std::uint8_t* workBuffer();
-    bool workBufferReserved() const { return workBuffer_ != nullptr; }
-
+    // The work buffer (session_buffers.h): white on first use, empty while
+    // it is not reserved.
+    std::span<std::uint8_t> workBuffer() { return work_.get(); }
+    bool workBufferReserved() const { return work_.reserved(); }
     PacketBuffer packet;
 
-    // The selected printer and a reference to its link; the device watcher
-    // may clear both from its own thread.
-    std::atomic<std::uint8_t> selectedPrinter{kNoPrinter};
-    SelectedLink link;
-    SerialNumber selectedSerial{};
-    std::uint16_t maxPrinters = 128;
-    std::uint16_t printersOpened = 0;
-
-    PrintSettings print;
-    PageFormat pageFormat;
-    std::uint16_t pageId = 0;  // of the open page: device index x 256 + print ID
-
-    // The cut list last sent to the printer: its count byte (0xFF when the
-    // last call passed no list) and its 36 positions (0 where not given).
-    struct CutList {
-        std::uint8_t count = 0;
-        std::array<std::uint16_t, 36> positions{};
-    } cutList;
+    PrinterSelection selection;  // the only part the device watcher changes
+    PageSetup pageSetup;
+    DownloadOpening download;
 
     // Printer locks this session's thread holds, most recent last.
     std::vector<std::shared_ptr<platform::NamedMutex>> heldPrinterLocks;
 
-    // --- components, in creation order
-    std::unique_ptr<FileAccess> fileAccess;
-    std::unique_ptr<UsbportLoader> usbportLoader;
-    std::unique_ptr<ImageEffectsOwner> imageEffectsOwner;
-    std::shared_ptr<ImagePipeline> imagePipeline;
-    std::unique_ptr<ModelTable> modelTable;
-    std::shared_ptr<ColourAdjustmentWorkspace> colourAdjustmentWorkspace;
-    std::shared_ptr<ColourAdjustmentTables> colourAdjustmentTables;
-    std::unique_ptr<ColorMatcher> colorMatcher;
-    std::shared_ptr<DownloadState> downloadState;  // download mode only
-    std::shared_ptr<MotReader> motReader;          // download mode only
+    // The parts of the layers above (session_part.h), made by them on first
+    // use, destroyed by release().
+    std::array<std::unique_ptr<SessionPart>, kPartSlots> parts;
+
+    bool initialised = false;  // the fields were set up by a first open
 
 private:
     void resetFields();
@@ -129,10 +104,7 @@ private:
     // none was listed.
     bool listPrinters();
 
-    std::unique_ptr<std::uint8_t[]> workBuffer_;
-    bool workBufferFilled_ = false;
-    bool createComponents();
-    void destroyComponents();
+    WorkBuffer work_;
 };
 
 } // namespace zel

@@ -24,6 +24,13 @@ SessionRegistry::SessionRegistry() {
     printerTable();  // constructed first, so it outlives the registry
 }
 
+SessionRegistry::~SessionRegistry() {
+    // At the process's end, sessions still present are left as they are:
+    // another thread may still be inside an export, and a session's teardown
+    // calls into libraries that may be gone by now.
+    for (auto& session : owned_) static_cast<void>(session.release());
+}
+
 int SessionRegistry::findThreadSlot() const {
     const std::uint32_t me = platform::currentThreadId();
     const std::uint32_t count = slotCount_;
@@ -53,16 +60,16 @@ PrinterSession* SessionRegistry::session(int slot) const {
 PrinterSession* SessionRegistry::sessionOfCallingThread() const { return session(findThreadSlot()); }
 
 bool SessionRegistry::openSlotSession(int slot, std::uint16_t* result, std::optional<int> downloadArgument) {
-    auto& cell = sessions_[static_cast<std::size_t>(slot)];
-    if (!cell) {
-        std::unique_ptr<PrinterSession> created = tryCreate<PrinterSession>();
-        if (!created) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (!owned_[i]) {
+        owned_[i] = tryCreate<PrinterSession>();
+        if (!owned_[i]) {
             setResult(result, ZELUSB_E_MEMORY);
             return false;
         }
-        cell = created.release();
+        sessions_[i] = owned_[i].get();
     }
-    PrinterSession* s = cell;
+    PrinterSession* s = owned_[i].get();
     return downloadArgument ? s->openForDownload(*downloadArgument, result) : s->open(result);
 }
 
@@ -128,14 +135,13 @@ bool SessionRegistry::releaseAllSessions(std::uint16_t* result) {
         }
     }
     for (std::uint32_t i = 0; i < count; ++i) {
-        PrinterSession* s = sessions_[i];
-        if (!s) continue;
+        if (!owned_[i]) continue;
         releasingSlot_ = i + 1;
         // Only slot 0's teardown disposes the process's one colour world.
-        s->release(releasingSlot_ <= 1);
+        owned_[i]->release(releasingSlot_ <= 1);
         sessions_[i] = nullptr;
         threadIds_[i] = kFreeSlot;
-        delete s;
+        owned_[i].reset();
     }
     releasingSlot_ = 0;
     setResult(result, ZELUSB_OK);

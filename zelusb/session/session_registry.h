@@ -3,12 +3,14 @@
 // and the operations, which find the calling thread's session here.
 //
 // Slot thread ids and session pointers are read without the lock by the
-// forwarding exports and changed under it, so they are atomics.
+// forwarding exports and changed under it, so they are atomics. The registry
+// owns each slot's session; the atomic pointers only publish it.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/recursive_lock.h"
@@ -27,8 +29,8 @@ public:
 
     SessionRegistry();
     // Destroying it stops the watcher (DeviceWatcher does that itself);
-    // sessions still present are not torn down.
-    ~SessionRegistry() = default;
+    // sessions still present are neither torn down nor freed.
+    ~SessionRegistry();
 
     platform::RecursiveLock& lock() { return lock_; }
 
@@ -59,7 +61,8 @@ private:
     void onDevicesChanged();
 
     std::array<std::atomic<std::uint32_t>, kSlots> threadIds_;
-    std::array<std::atomic<PrinterSession*>, kSlots> sessions_;
+    std::array<std::unique_ptr<PrinterSession>, kSlots> owned_;  // changed under the lock
+    std::array<std::atomic<PrinterSession*>, kSlots> sessions_;  // owned_, for readers without the lock
     std::atomic<std::uint32_t> slotCount_{1};
     std::atomic<std::uint32_t> releasingSlot_{0};
     platform::RecursiveLock lock_;

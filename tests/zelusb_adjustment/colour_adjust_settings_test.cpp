@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "support/temp_dir.h"
-#include "zelusb/pipeline/color_adjust_settings.h"
+#include "zelusb/pipeline/colour_adjust_settings.h"
 
 namespace zel::test {
 namespace {
@@ -17,7 +17,7 @@ using Bytes = std::array<std::uint8_t, 16>;
 // unsharp on, 150 %, threshold 7.
 constexpr Bytes kValid = {0x10, 1, 2, 1, 0x00, 0xDC, 5, 0xFD, 0xEC, 20, 1, 0xFF, 1, 0x00, 0x96, 7};
 
-void expectValidFields(const ColorAdjustSettings& s) {
+void expectValidFields(const ColourAdjustSettings& s) {
     EXPECT_EQ(0x10, s.formatMark);
     EXPECT_TRUE(s.iccOn());
     EXPECT_EQ(2, s.intent);
@@ -35,16 +35,16 @@ void expectValidFields(const ColorAdjustSettings& s) {
 }
 
 TEST(SettingsFromMemory, DecodesEveryField) {
-    ColorAdjustSettings s;
-    EXPECT_EQ(0, decodeColorAdjustSettings(kValid.data(), s));
+    ColourAdjustSettings s;
+    EXPECT_EQ(0, decodeColourAdjustSettings(kValid.data(), s));
     expectValidFields(s);
 }
 
 TEST(SettingsFromMemory, OnlyTheValueOneSwitchesAStepOn) {
     Bytes b = kValid;
     b[1] = b[3] = b[12] = 2;
-    ColorAdjustSettings s;
-    EXPECT_EQ(0, decodeColorAdjustSettings(b.data(), s));
+    ColourAdjustSettings s;
+    EXPECT_EQ(0, decodeColourAdjustSettings(b.data(), s));
     EXPECT_FALSE(s.iccOn());
     EXPECT_FALSE(s.toneOn());
     EXPECT_FALSE(s.unsharpOn());
@@ -62,8 +62,8 @@ class SettingsRange : public testing::TestWithParam<RangeCase> {};
 TEST_P(SettingsRange, IsCheckedAtBothEnds) {
     Bytes b = kValid;
     std::copy(GetParam().value.begin(), GetParam().value.end(), b.begin() + std::ptrdiff_t(GetParam().offset));
-    ColorAdjustSettings s;
-    EXPECT_EQ(GetParam().expected, decodeColorAdjustSettings(b.data(), s)) << GetParam().what;
+    ColourAdjustSettings s;
+    EXPECT_EQ(GetParam().expected, decodeColourAdjustSettings(b.data(), s)) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SettingsFromMemory, NullPointerIsRefused) {
-    ColorAdjustSettings s;
-    EXPECT_EQ(1006, decodeColorAdjustSettings(nullptr, s));
+    ColourAdjustSettings s;
+    EXPECT_EQ(1006, decodeColourAdjustSettings(nullptr, s));
 }
 
 class SettingsFile : public testing::Test {
@@ -105,18 +105,18 @@ TEST_F(SettingsFile, IsReadWithoutRangeChecks) {
     bytes[5] = 0x1D;   // gamma 29
     bytes[6] = 0x80;   // brightness -128
     bytes.push_back(9);  // further bytes are not read
-    ColorAdjustSettings s;
-    EXPECT_EQ(0, readColorAdjustSettings(write(bytes).c_str(), s));
+    ColourAdjustSettings s;
+    EXPECT_EQ(0, readColourAdjustSettings(write(bytes).c_str(), s));
     EXPECT_EQ(29, s.gamma100);
     EXPECT_EQ(-128, s.brightness);
     EXPECT_EQ(7, s.unsharpThreshold);
 }
 
 TEST_F(SettingsFile, ShortFileKeepsTheWholeFieldsItHolds) {
-    ColorAdjustSettings s;
+    ColourAdjustSettings s;
     s.gamma100 = 555;
     s.brightness = 9;
-    EXPECT_EQ(1005, readColorAdjustSettings(write({0x10, 1, 2, 1, 0x00}).c_str(), s));
+    EXPECT_EQ(1005, readColourAdjustSettings(write({0x10, 1, 2, 1, 0x00}).c_str(), s));
     EXPECT_TRUE(s.iccOn());
     EXPECT_TRUE(s.toneOn());
     EXPECT_EQ(555, s.gamma100);  // only one of its two bytes was there
@@ -124,22 +124,22 @@ TEST_F(SettingsFile, ShortFileKeepsTheWholeFieldsItHolds) {
 }
 
 TEST_F(SettingsFile, EmptyFileIsShort) {
-    ColorAdjustSettings s;
-    EXPECT_EQ(1005, readColorAdjustSettings(write({}).c_str(), s));
+    ColourAdjustSettings s;
+    EXPECT_EQ(1005, readColourAdjustSettings(write({}).c_str(), s));
 }
 
 TEST_F(SettingsFile, WrongMarkIsRefused) {
     std::vector<std::uint8_t> bytes(kValid.begin(), kValid.end());
     bytes[0] = 0x0F;
-    ColorAdjustSettings s;
-    EXPECT_EQ(1006, readColorAdjustSettings(write(bytes).c_str(), s));
+    ColourAdjustSettings s;
+    EXPECT_EQ(1006, readColourAdjustSettings(write(bytes).c_str(), s));
     EXPECT_FALSE(s.toneOn());
 }
 
 TEST_F(SettingsFile, MissingFileOrNullPathCannotBeOpened) {
-    ColorAdjustSettings s;
-    EXPECT_EQ(1005, readColorAdjustSettings((dir_ / "absent.bin").c_str(), s));
-    EXPECT_EQ(1005, readColorAdjustSettings(nullptr, s));
+    ColourAdjustSettings s;
+    EXPECT_EQ(1005, readColourAdjustSettings((dir_ / "absent.bin").c_str(), s));
+    EXPECT_EQ(1005, readColourAdjustSettings(nullptr, s));
 }
 
 } // namespace

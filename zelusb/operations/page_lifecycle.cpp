@@ -1,4 +1,4 @@
-#include "zelusb/pipeline/page_lifecycle.h"
+#include "zelusb/operations/page_lifecycle.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "zelusb/operations/media_selection.h"
 #include "zelusb/operations/print_job_list.h"
 #include "zelusb/operations/printer_exchange.h"
-#include "zelusb/pipeline/image_pipeline.h"
+#include "zelusb/operations/printing.h"
 #include "zelusb/pipeline/page_number.h"
 #include "zelusb/protocol/answer_rules.h"
 #include "zelusb/result_code.h"
@@ -89,15 +89,15 @@ bool fetchPrePrintData(PrinterExchange& x) {
     return false;
 }
 
-// The Print Command of a page: the session's print settings, the chosen
-// page format, the print ID and the caller's page option.
-packets::PrintFields printFields(const PrintSettings& print, const PageFormat& format, std::uint8_t printId,
+// The Print Command of a page: the session's print settings, the page's
+// format and copies, the print ID and the caller's page option.
+packets::PrintFields printFields(const PrintSettings& print, const PageOptions& page, std::uint8_t printId,
                                  std::uint16_t pageOption) {
     packets::PrintFields fields;
     fields.printId = printId;
-    fields.copies = print.copies;
-    fields.width = format.width;
-    fields.printLength = format.printLength;
+    fields.copies = page.copies;
+    fields.width = page.format.width;
+    fields.printLength = page.format.printLength;
     fields.tag20 = print.tag20;
     fields.tag21 = print.tag21;
     fields.tag23 = print.tag23;
@@ -106,17 +106,28 @@ packets::PrintFields printFields(const PrintSettings& print, const PageFormat& f
     return fields;
 }
 
+// A new page with what the session says now; null when it cannot be made or
+// the session has no work buffer.
+std::unique_ptr<PageJob> makePageJob(PrinterSession& session, ImagePipeline& pipeline) {
+    const std::span<std::uint8_t> work = session.workBuffer();
+    if (work.empty()) return nullptr;
+    const PageSetup& next = session.pageSetup;
+    const PageOptions options{next.format, next.print.copies, next.print.imageFormat == 4};
+    return tryCreate<PageJob>(options, pipeline, session.selection.link, session.packet, work);
+}
+
 } // namespace
 
 int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
                      std::uint16_t width, std::uint16_t height, std::uint16_t* result) {
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return fail(result, ZELUSB_E_PARAMETER);
     if ((format != 3 && format != 4) || channels != 3 || bits != 8) return fail(result, ZELUSB_E_PARAMETER);
-    session.print.imageFormat = format;
-    session.print.bytesPerPixel = channels;
+    session.pageSetup.print.imageFormat = format;
+    session.pageSetup.print.bytesPerPixel = channels;
 
     std::array<std::uint8_t, kMediaListSize> media{};
-    if (!readMediaList(session, media.data())) return fail(result, ZELUSB_E_PARAMETER);
+    if (!PrinterExchange::run(session, [&](PrinterExchange& x) { return readMediaList(x, media.data()); }))
+        return fail(result, ZELUSB_E_PARAMETER);
     // A count beyond the entries the list holds examines only those.
     const std::size_t count = std::min<std::size_t>(media[2], kMediaEntriesMax);
     bool found = false;
@@ -125,35 +136,33 @@ int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_
         found = le16(entry + 1) == width && le16(entry + 3) == height;
     }
     if (!found) return fail(result, ZELUSB_E_PARAMETER);
-    session.pageFormat.width = width;
-    session.pageFormat.height = height;
-    if (std::uint8_t* work = session.workBuffer()) std::memset(work, 0xFF, PrinterSession::kWorkBufferSize);
+    session.pageSetup.format.width = width;
+    session.pageSetup.format.height = height;
+    const std::span<std::uint8_t> work = session.workBuffer();
+    std::fill(work.begin(), work.end(), std::uint8_t{0xFF});
     return succeed(result);
 }
 
 int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t* pageId, std::uint16_t* result) {
     if (pageId) *pageId = 0;
-    ImagePipeline& pipeline = pipelineOf(session);
-    if (!lockSelectedPrinter(session, result)) return 0;
+    Printing& printing = printingOf(session);
+    PrinterExchange x(session);
+    if (!x.locked()) return fail(result, x.code());
 
     std::uint16_t code = ZELUSB_OK;
+    std::unique_ptr<PageJob> page = makePageJob(session, printing.pipeline);
     const bool ok = [&] {
-        PrinterExchange x(session);
-        PageConverter* converter = pipeline.converter();
-        if (!converter) return code = ZELUSB_E_MEMORY, false;
-        pipeline.stream.reset();
-        const PrintSettings& print = session.print;
+        if (!page) return code = ZELUSB_E_MEMORY, false;
+        const PrintSettings& print = session.pageSetup.print;
         if ((print.imageFormat != 3 && print.imageFormat != 4) || print.bytesPerPixel != 3)
             return code = ZELUSB_E_PARAMETER, false;
-        if (!queryStatus(session, &code)) return code = normaliseCode(code), false;
-        const PageFormat& format = session.pageFormat;
-        if (!format.set) return code = ZELUSB_E_PARAMETER, false;
+        if (!queryStatus(x, &code)) return code = normaliseCode(code), false;
+        if (!page->options().format.set) return code = ZELUSB_E_PARAMETER, false;
 
         PrintJobList jobs;
-        if (!readPrintJobList(session, jobs)) return code = ZELUSB_E_USB, false;
+        if (!readPrintJobList(x, jobs)) return code = ZELUSB_E_USB, false;
         const std::uint8_t number = nextPageNumber(jobs[0].printId, jobs[1].printId);
-        session.pageId = static_cast<std::uint16_t>(session.selectedPrinter.load() * 256u + number);
-        if (pageId) *pageId = session.pageId;
+        if (pageId) *pageId = static_cast<std::uint16_t>(session.selection.printer.load() * 256u + number);
 
         if (x.send(packets::getStatus())) {
             std::array<std::uint8_t, ResponseReader::kAnswerMax> status{};
@@ -166,66 +175,49 @@ int startPage(PrinterSession& session, std::uint16_t printOptions, std::uint16_t
         if (print.dumpFlag == 1 && !fetchDump(x)) return code = x.code(), false;
         if (!fetchPrePrintData(x)) return code = x.code(), false;
 
-        if (!x.send(packets::print(printFields(print, format, number, printOptions))) || !x.reader().readAck(&x.code()))
+        if (!x.send(packets::print(printFields(print, page->options(), number, printOptions))) ||
+            !x.reader().readAck(&x.code()))
             return code = x.code(), false;
 
-        pipeline.sheet.reset();
-        converter->preparePage(format.width, format.printLength);
-        pipeline.stream.setPageTotal(std::uint64_t{format.width} * 3 * format.printLength);
-        pipeline.stream.recordTo(printerTable().mutex(session.selectedPrinter), number);
+        page->start(printerTable().mutex(session.selection.printer), number);
         return true;
     }();
-    if (ok) return succeed(result);
-    unlockSelectedPrinter(session);
-    return fail(result, code == kUnreachable ? std::uint16_t{ZELUSB_E_PARAMETER} : code);
-}
-
-int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* length, std::uint16_t* result) {
-    ImagePipeline& pipeline = pipelineOf(session);
-    PageConverter* converter = pipeline.converter();
-    if (!converter) return fail(result, ZELUSB_E_MEMORY);
-    const PageFormat& format = session.pageFormat;
-    const bool swapped = session.print.imageFormat == 4;
-    const bool panels = format.layoutMode == 2 || format.layoutMode == 3;
-    if (!panels && (!data || !length || *length == 0)) return succeed(result);
-    if (session.selectedPrinter >= PrinterTable::kSize) return fail(result, ZELUSB_E_NOT_RECOGNISED);
-    if (!length) return fail(result, ZELUSB_E_PARAMETER);
-
-    ResultCode code = kResultOk;
-    if (!panels) {
-        code = converter->convert(data, *length, swapped);
-    } else {
-        const PanelSheet::Geometry geometry{format.width, format.height, format.panelGap, format.printLength,
-                                            format.layoutMode};
-        switch (pipeline.sheet.add(geometry, data, data ? *length : 0)) {
-        case PanelSheet::Outcome::WrongLength:
-        case PanelSheet::Outcome::SheetFull:  // a page holds one sheet
-            return fail(result, ZELUSB_E_PARAMETER);
-        case PanelSheet::Outcome::NoMemory:
-            return fail(result, ZELUSB_E_MEMORY);
-        case PanelSheet::Outcome::Collected:
-            return succeed(result);
-        case PanelSheet::Outcome::Complete:
-            break;
-        }
-        const std::span<std::uint8_t> sheet = pipeline.sheet.sheet();
-        if (pipeline.seams.run(sheet.data(), format.width, format.printLength) < 0) {
-            // Nothing was sent: the caller may write the last panel again.
-            pipeline.sheet.giveBackLastPanel();
-            return fail(result, ZELUSB_E_MEMORY);
-        }
-        code = converter->convertInPlace(sheet.data(), sheet.size(), swapped);
-    }
-    if (code != kResultOk) return fail(result, ZELUSB_E_USB);
+    if (!ok) return fail(result, code == kUnreachable ? std::uint16_t{ZELUSB_E_PARAMETER} : code);
+    // The page keeps the printer lock until endPage.
+    x.keepLock();
+    printing.page = std::move(page);
     return succeed(result);
 }
 
-int endPage(PrinterSession& session, std::uint16_t* result) {
-    session.print.copies = 1;
-    if (session.imagePipeline) {
-        session.imagePipeline->sheet.reset();
-        session.imagePipeline->stream.reset();  // a page left incomplete stays recorded
+int writePage(PrinterSession& session, const std::uint8_t* data, std::uint32_t* length, std::uint16_t* result) {
+    PageJob* page = printingOf(session).page.get();
+    const bool panels = page && page->panels();
+    if (!panels && (!data || !length || *length == 0)) return succeed(result);
+    if (session.selection.printer >= PrinterTable::kSize) return fail(result, ZELUSB_E_NOT_RECOGNISED);
+    if (!length) return fail(result, ZELUSB_E_PARAMETER);
+    if (!page) {
+        // No page is open: the bytes go to the printer as they are.
+        PrintDataStream loose(session.selection.link, session.packet);
+        return loose.send(data, *length) == kResultOk ? succeed(result) : fail(result, ZELUSB_E_USB);
     }
+    switch (page->write(data, data ? *length : 0)) {
+    case PageJob::Written::Taken:
+    case PageJob::Written::Collected:
+        return succeed(result);
+    case PageJob::Written::WrongPanel:
+        return fail(result, ZELUSB_E_PARAMETER);
+    case PageJob::Written::NoMemory:
+        return fail(result, ZELUSB_E_MEMORY);
+    case PageJob::Written::Failed:
+        break;
+    }
+    return fail(result, ZELUSB_E_USB);
+}
+
+int endPage(PrinterSession& session, std::uint16_t* result) {
+    session.pageSetup.print.copies = 1;
+    // A page left incomplete stays recorded with the printer's lock.
+    if (Printing* printing = existingPrinting(session)) printing->page.reset();
     unlockSelectedPrinter(session);
     return succeed(result);
 }

@@ -8,7 +8,7 @@
 
 namespace zel {
 
-struct ColorAdjustSettings {
+struct ColourAdjustSettings {
     static constexpr std::size_t kSize = 16;
     static constexpr std::uint8_t kFormatMark = 0x10;
 
@@ -36,12 +36,12 @@ struct ColorAdjustSettings {
 // or 1006 when `bytes` is null, the format mark is not 16 or a field is out of
 // its range (gamma 30..300, the six steps -20..20, amount 25..325 percent,
 // threshold 0..20). The fields stay written when the check fails.
-std::uint16_t decodeColorAdjustSettings(const std::uint8_t* bytes, ColorAdjustSettings& settings);
+std::uint16_t decodeColourAdjustSettings(const std::uint8_t* bytes, ColourAdjustSettings& settings);
 
 // Reads the settings file at `path` into `settings`, without range checks.
 // Result 0; 1005 when the file cannot be opened or holds fewer than 16 bytes
 // (the fields it holds completely stay written); 1006 when its first byte is
 // not the format mark. The file is closed on every path.
-std::uint16_t readColorAdjustSettings(const char* path, ColorAdjustSettings& settings);
+std::uint16_t readColourAdjustSettings(const char* path, ColourAdjustSettings& settings);
 
 } // namespace zel

@@ -1,11 +1,12 @@
 // The page side of a session: checking an image's size against the printer's
 // media, opening a page on the printer (status, page identifier, pre-print
-// data, Print Command), delivering its pixels (single images straight through
-// the image pipeline, two- and three-panel layouts collected into one sheet
-// first) and closing it. Each returns 1 or 0 and writes the result code.
+// data, Print Command), delivering its pixels to the open page (page_job.h)
+// and closing it. Each returns 1 or 0 and writes the result code.
 //
-// startPage keeps the printer lock from its success until endPage, so the
-// thread that opened a page must close it.
+// startPage makes the session's PageJob and keeps the printer lock from its
+// success until endPage, which destroys the job; the thread that opened a
+// page must close it. A write while no page is open sends the bytes to the
+// printer as they are.
 #pragma once
 
 #include <cstdint>

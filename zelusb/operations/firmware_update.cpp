@@ -1,4 +1,4 @@
-#include "zelusb/firmware/firmware_update.h"
+#include "zelusb/operations/firmware_update.h"
 
 #include <algorithm>
 #include <cstdio>
