@@ -11,7 +11,7 @@ set(zelusb_parsing_sources
   zelusb/firmware/srecord_scanner.cpp
   zelusb/firmware/mot_reader.cpp
   zelusb/firmware/block_reader.cpp
-  zelusb/pipeline/color_adjust_settings.cpp
+  zelusb/pipeline/colour_adjust_settings.cpp
   zelusb/pipeline/mtf_kernel.cpp
   zelusb/pipeline/gamma_curve.cpp
   fwtool/settings.cpp

@@ -25,7 +25,7 @@ struct Bench {
     std::string photo;
 
     Bench() {
-        app.autoAdd(2);
+        app.waitForPrinters(2);
         const std::string demo = std::string(ZELUSB_SOURCE_DIR) +
                                  "/.cache/demo/wallpapers/usr/share/wallpapers/Path/contents/images/2560x1600.jpg";
         photo = std::filesystem::exists(demo) ? demo : (files / "photo.jpg").string();

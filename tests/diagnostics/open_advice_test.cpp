@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"/dev/usb/lp0", "cannot be opened", "No such device or address"}},
         AdviceCase{"NodeOpens", {{{"/dev/usb/lp0", 0, "lp"}}, {}}, {}},
         AdviceCase{"NothingAttached", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Advice, OneLinePerCause) {
     const UsbPrinters found{{{"/dev/usb/lp0", EACCES, "lp"}, {"/dev/usb/lp1", EBUSY, "lp"}}, {"1-3"}};

@@ -169,7 +169,7 @@ TEST_P(Levels, ExchangesShowOnlyAtLevelTwo) {
 INSTANTIATE_TEST_SUITE_P(Debug, Levels,
                          ::testing::Values(LevelCase{"Unset", "", false}, LevelCase{"Zero", "0", false},
                                            LevelCase{"Errors", "1", false}, LevelCase{"Exchanges", "2", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // At level 1 a failed exchange says which of the things 2600 stands for
 // happened: a time-out, or an answer that broke a rule, with its bytes.
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"SilentPrinter", {"drop", "1"}, {"zelusb: read: ", "timed out after 300 ms"}},
                       FaultCase{"CutShort", {"badlength", "1", "-75"}, {"zelusb: answer: ", "length disagrees", "1 byte: 01"}},
                       FaultCase{"UnknownStatus", {"status", "0x7F"}, {"zelusb: answer: ", "no rule knows", " 7f "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace zel::test
