@@ -134,14 +134,4 @@ std::vector<int> capturedCopies(const ZelsimProcess& sim, int printer) {
     return copies;
 }
 
-std::vector<std::filesystem::path> capturedRaw(const ZelsimProcess& sim, int printer) {
-    std::vector<std::filesystem::path> pages;
-    const auto dir = sim.outDir() / ("printer" + std::to_string(printer));
-    if (std::filesystem::exists(dir))
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.path().extension() == ".raw") pages.push_back(entry.path());
-    std::sort(pages.begin(), pages.end());
-    return pages;
-}
-
 } // namespace zel::test

@@ -61,6 +61,5 @@ private:
 // The whole pages the emulator captured for printer i: the copies of each,
 // in order.
 std::vector<int> capturedCopies(const ZelsimProcess& sim, int printer);
-std::vector<std::filesystem::path> capturedRaw(const ZelsimProcess& sim, int printer);
 
 } // namespace zel::test

@@ -34,7 +34,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // The whole pages printer 0 received, as their bytes.
 std::vector<std::string> capturedPages(const ZelsimProcess& sim) {
     std::vector<std::string> pages;
-    for (const auto& raw : capturedRaw(sim, 0)) pages.push_back(fileBytes(raw));
+    for (const auto& raw : sim.capturedFiles(0, ".raw")) pages.push_back(fileBytes(raw));
     return pages;
 }
 
@@ -179,8 +179,8 @@ TEST_F(PrinterApp, PhotosGiveThePrinterTheBytesZelprintSends) {
             const ProgramRun run = runProgram(args);
             ASSERT_EQ(run.status, 0) << run.output;
             ++sheets;
-            ASSERT_TRUE(eventually([&] { return capturedRaw(sim_, 1).size() == sheets; }));
-            const auto app = capturedRaw(sim_, 0), tool = capturedRaw(sim_, 1);
+            ASSERT_TRUE(eventually([&] { return sim_.capturedFiles(1, ".raw").size() == sheets; }));
+            const auto app = sim_.capturedFiles(0, ".raw"), tool = sim_.capturedFiles(1, ".raw");
             ASSERT_EQ(app.size(), sheets);
             EXPECT_TRUE(fileBytes(app.back()) == fileBytes(tool.back())) << app.back() << " " << tool.back();
         }
@@ -222,7 +222,7 @@ TEST_F(PrinterApp, ADocumentItCannotPrintIsAbortedWithoutASheet) {
         ASSERT_EQ(job.status, IPP_STATUS_OK) << job.message;
         EXPECT_EQ(waitForJobEnd(uri(), job.jobId).state, IPP_JSTATE_ABORTED);
     }
-    EXPECT_TRUE(capturedRaw(sim_, 0).empty());
+    EXPECT_TRUE(sim_.capturedFiles(0, ".raw").empty());
 }
 
 // IPP has no printer-state-reasons keyword for a printer saving power (only
@@ -246,7 +246,7 @@ TEST_F(PrinterApp, JobWaitsOutOfPaperAndPrintsOnceRefilled) {
     EXPECT_TRUE(waitForJobReason(uri(), job.jobId, "printer-stopped")) << app_.log();
     EXPECT_TRUE(contains(printerReasons(uri(), "media-empty"), "media-empty"));
     EXPECT_EQ(jobState(uri(), job.jobId).state, IPP_JSTATE_PROCESSING);
-    EXPECT_TRUE(capturedRaw(sim_, 0).empty());
+    EXPECT_TRUE(sim_.capturedFiles(0, ".raw").empty());
     ASSERT_EQ(sim_.ctl(0, {"ready"}), 0);
     EXPECT_EQ(waitForJobEnd(uri(), job.jobId).state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(capturedCopies(sim_, 0), (std::vector<int>{1}));

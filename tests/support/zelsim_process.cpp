@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -110,6 +111,16 @@ std::vector<std::vector<std::uint8_t>> ZelsimProcess::transfers(int printer, boo
     for (auto& line : settledTraffic())
         if (line.printer == printer && line.out == out) result.push_back(std::move(line.bytes));
     return result;
+}
+
+std::vector<std::filesystem::path> ZelsimProcess::capturedFiles(int printer, const std::string& extension) const {
+    std::vector<std::filesystem::path> files;
+    const auto dir = outDir() / ("printer" + std::to_string(printer));
+    if (std::filesystem::exists(dir))
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == extension) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace zel::test

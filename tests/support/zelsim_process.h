@@ -51,6 +51,9 @@ public:
     std::filesystem::path dir() const { return tmp_ / "sim"; }
     std::filesystem::path outDir() const { return tmp_ / "out"; }
     std::filesystem::path logFile() const { return tmp_ / "traffic.log"; }
+    // The files the emulator saved for `printer` with this extension (".png"
+    // for the pages as images, ".raw" for their bytes), in page order.
+    std::vector<std::filesystem::path> capturedFiles(int printer, const std::string& extension) const;
 
     // The server's process id (to pause it with SIGSTOP and go on with SIGCONT).
     pid_t pid() const { return server_->pid(); }

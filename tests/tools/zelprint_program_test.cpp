@@ -179,7 +179,7 @@ TEST_F(ZelprintProgram, PrintsOneImageExactlyAsGiven) {
     const Outcome run = zelprint({"--media", "A", "--wait", "--wait-limit", "30", (files_ / "page.png").string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("printed"), std::string::npos) << run.output;
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(zelprint::loadImage(pages[0]).pixels, image.pixels);
 }
@@ -190,7 +190,7 @@ TEST_F(ZelprintProgram, PrintsTwoPanelsFirstImageOnTop) {
     save(bottom, files_ / "bottom.png");
     const Outcome run = zelprint({"--media", "0", (files_ / "top.png").string(), (files_ / "bottom.png").string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 1u);
     const RgbImage sheet = zelprint::loadImage(pages[0]);
     ASSERT_EQ(sheet.height, 2494u);
@@ -208,7 +208,7 @@ TEST_F(ZelprintProgram, PrintsSheetAfterSheet) {
     const Outcome run = zelprint(args);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("sheet 3 of 3 sent"), std::string::npos) << run.output;
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 3u);
     for (std::uint8_t k = 0; k < 3; ++k)
         EXPECT_EQ(zelprint::loadImage(pages[k]).pixels, pattern(1844, 1240, static_cast<std::uint8_t>(40 * k)).pixels)
@@ -222,7 +222,7 @@ TEST_F(ZelprintProgram, ScaledPhotoWithColourMatchingAndSharpening) {
                               (files_ / "photo.png").string(), (files_ / "photo.png").string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("scaled from 1920x1080 to 1844x1037, on the medium's 1844x1236"), std::string::npos) << run.output;
-    EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
+    EXPECT_EQ(sim_.capturedFiles(0, ".png").size(), 1u);
 }
 
 // --gamma goes the way of image tools: above 1 lightens the mid-tones.
@@ -230,7 +230,7 @@ TEST_F(ZelprintProgram, GammaAboveOneLightens) {
     save(RgbImage(1844, 1240, 128), files_ / "grey.png");
     const Outcome run = zelprint({"--media", "A", "--gamma", "2.2", (files_ / "grey.png").string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 1u);
     const RgbImage sheet = zelprint::loadImage(pages[0]);
     // (128/255)^(1/2.2) * 255 is 186; the library's curve may round a level or two either way.
@@ -246,7 +246,7 @@ TEST_F(ZelprintProgram, WrongMediaGivesOneLine) {
     EXPECT_EQ(lines(run.output), 1u);
     run = zelprint({"--media", "0", (files_ / "page.png").string()});
     EXPECT_EQ(run.output, "zelprint: medium 0 1844x1236 (2 panels) takes 2 images, 1 given\n");
-    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
+    EXPECT_TRUE(sim_.capturedFiles(0, ".png").empty());
 }
 
 const std::string kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
@@ -283,7 +283,7 @@ TEST_F(ZelprintProgram, CameraPhotoPrintsUprightInItsOwnColours) {
     std::vector<std::uint8_t> decoded = decodeJpegRgb(path, dw, dh);
     adobeToSrgb(decoded);
 
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 1u);
     const RgbImage sheet = zelprint::loadImage(pages[0]);
     ASSERT_EQ(sheet.width, 1844u);
@@ -309,7 +309,7 @@ TEST_F(ZelprintProgram, EachPanelKeepsItsOwnColourProfile) {
     writePng(files_ / "plain.png", 1844, 1236, PNG_COLOR_TYPE_RGB, 8, rgb);
     const Outcome run = zelprint({"--media", "0", (files_ / "adobe.png").string(), (files_ / "plain.png").string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 1u);
     const RgbImage sheet = zelprint::loadImage(pages[0]);
     std::vector<std::uint8_t> converted = green;
@@ -331,13 +331,13 @@ TEST_F(ZelprintProgram, DamagedJpegIsRefusedUnlessAllowed) {
     Outcome run = zelprint({cut});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "zelprint: " + cut + ": the JPEG image is damaged: Premature end of JPEG file\n");
-    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
+    EXPECT_TRUE(sim_.capturedFiles(0, ".png").empty());
     run = zelprint({"--allow-damaged", cut});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("zelprint: " + cut + ": damaged (Premature end of JPEG file), printing what could be read"),
               std::string::npos)
         << run.output;
-    EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
+    EXPECT_EQ(sim_.capturedFiles(0, ".png").size(), 1u);
 }
 
 TEST_F(ZelprintProgram, ReadsTheImageFromStandardInput) {
@@ -347,7 +347,7 @@ TEST_F(ZelprintProgram, ReadsTheImageFromStandardInput) {
                                                      (files_ / "page.png").string() + "' 2>&1"});
     const std::string output = process.readAll(kLimitMs);
     ASSERT_EQ(process.wait(kLimitMs), 0) << output;
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(zelprint::loadImage(pages[0]).pixels, image.pixels);
 }
@@ -376,7 +376,7 @@ TEST_F(ZelprintProgram, TwoHundredMegapixelPhotoPrintsWithinLessThanOneDecodedCo
     const std::string output = process.readAll(kLimitMs);
     ASSERT_EQ(process.wait(kLimitMs), 0) << output;
     EXPECT_NE(output.find("scaled from 20000x10000 to 1844x922, on the medium's 1844x1240"), std::string::npos) << output;
-    const auto pages = capturedPages(sim_.outDir() / "printer0");
+    const auto pages = sim_.capturedFiles(0, ".png");
     ASSERT_EQ(pages.size(), 1u);
     const RgbImage sheet = zelprint::loadImage(pages[0]);
     // 20000 x 10000 is 1844 x 922 on the medium, centred: rows 159 to 1080.

@@ -64,13 +64,4 @@ inline void save(const zelprint::RgbImage& image, const std::string& path) {
     writePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB, 8, image.pixels);
 }
 
-inline std::vector<std::filesystem::path> capturedPages(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> pages;
-    if (std::filesystem::exists(dir))
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.path().extension() == ".png") pages.push_back(entry.path());
-    std::sort(pages.begin(), pages.end());
-    return pages;
-}
-
 } // namespace zel::test

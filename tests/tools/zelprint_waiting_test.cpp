@@ -50,7 +50,7 @@ TEST_F(ZelprintWaiting, FourSheetsInARowAllPrint) {
         if (run.output.find("is busy: waiting") != std::string::npos) waited += std::to_string(k);
     }
     EXPECT_FALSE(waited.empty()) << "no run found the printer busy";
-    EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 4u);
+    EXPECT_EQ(sim_.capturedFiles(0, ".png").size(), 4u);
 }
 
 // The condition set before zelprint starts, the line that reports it, and the
@@ -72,14 +72,14 @@ TEST_F(ZelprintWaiting, WaitsForAConditionToClearThenPrints) {
     for (const Condition& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(sim_.ctl(1, c.set), 0);
-        const std::size_t before = capturedPages(sim_.outDir() / "printer1").size();
+        const std::size_t before = sim_.capturedFiles(1, ".png").size();
         auto run = startZelprint({"--printer", "1", "--no-wake", page_});
         std::string seen;
         ASSERT_TRUE(waitForLineStarting(*run, "zelprint: printer " + sim_.serial(1) + c.reported, &seen)) << seen;
         ASSERT_EQ(sim_.ctl(1, c.clear), 0);
         seen += run->readAll(kLimitMs);
         EXPECT_EQ(run->wait(kLimitMs), 0) << seen;
-        EXPECT_EQ(capturedPages(sim_.outDir() / "printer1").size(), before + 1) << seen;
+        EXPECT_EQ(sim_.capturedFiles(1, ".png").size(), before + 1) << seen;
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(ZelprintWaiting, WakesAPrinterInStandBy) {
     EXPECT_NE(run.output.find("zelprint: printer " + sim_.serial(0) + " is in stand-by: waking it\n"),
               std::string::npos)
         << run.output;
-    EXPECT_EQ(capturedPages(sim_.outDir() / "printer0").size(), 1u);
+    EXPECT_EQ(sim_.capturedFiles(0, ".png").size(), 1u);
 }
 
 TEST_F(ZelprintWaiting, GivesUpWhenTheLimitPasses) {
@@ -115,8 +115,8 @@ TEST_F(ZelprintWaiting, GivesUpWhenTheLimitPasses) {
         EXPECT_EQ(lines(run.output), 2u) << run.output;
         EXPECT_NE(run.output.find("\n" + c.last + "\n"), std::string::npos) << run.output;
     }
-    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer0").empty());
-    EXPECT_TRUE(capturedPages(sim_.outDir() / "printer1").empty());
+    EXPECT_TRUE(sim_.capturedFiles(0, ".png").empty());
+    EXPECT_TRUE(sim_.capturedFiles(1, ".png").empty());
 }
 
 // Paper runs out while the printer prints the sheet: --wait reports it as it
@@ -150,7 +150,7 @@ protected:
 TEST_F(ZelprintInterrupted, FirstSignalFinishesTheSheetAndStopsBeforeTheNext) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        const std::size_t before = capturedPages(sim_.outDir() / "printer0").size();
+        const std::size_t before = sim_.capturedFiles(0, ".png").size();
         auto run = startZelprint({"--media", "A", page_, page_});
         std::string seen;
         ASSERT_TRUE(waitForLineStarting(*run, "zelprint: sending sheet 1 of 2", &seen)) << seen;
@@ -164,7 +164,7 @@ TEST_F(ZelprintInterrupted, FirstSignalFinishesTheSheetAndStopsBeforeTheNext) {
         EXPECT_NE(seen.find("zelprint: stopped before sheet 2 of 2\n"), std::string::npos)
             << seen;
         EXPECT_EQ(seen.find("sending sheet 2"), std::string::npos) << seen;
-        const auto pages = capturedPages(sim_.outDir() / "printer0");
+        const auto pages = sim_.capturedFiles(0, ".png");
         ASSERT_EQ(pages.size(), before + 1) << seen;
         EXPECT_EQ(zelprint::loadImage(pages.back().string()).pixels, pattern(1844, 1240, 5).pixels);
     }
