@@ -40,7 +40,7 @@ Bench& bench() {
 
 // Waits until printer `printer` has `count` whole sheets.
 void waitForSheets(int printer, std::size_t count) {
-    while (capturedRaw(bench().sim, printer).size() < count)
+    while (bench().sim.capturedFiles(printer, ".raw").size() < count)
         std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
@@ -48,7 +48,7 @@ void BM_ZelprintdJpeg(benchmark::State& state) {
     Bench& b = bench();
     const std::string uri = b.app.printerUri(b.sim.serial(0));
     for (auto _ : state) {
-        const std::size_t before = capturedRaw(b.sim, 0).size();
+        const std::size_t before = b.sim.capturedFiles(0, ".raw").size();
         const Submitted job = printFile(uri, b.photo, "image/jpeg");
         if (job.status != IPP_STATUS_OK) state.SkipWithError("the job was refused");
         waitForSheets(0, before + 1);
@@ -58,7 +58,7 @@ void BM_ZelprintdJpeg(benchmark::State& state) {
 void BM_ZelprintJpeg(benchmark::State& state) {
     Bench& b = bench();
     for (auto _ : state) {
-        const std::size_t before = capturedRaw(b.sim, 1).size();
+        const std::size_t before = b.sim.capturedFiles(1, ".raw").size();
         const ProgramRun run = runProgram({kZelprint, "--printer", "1", "--media", "A", "--sharpen", "soft", b.photo});
         if (run.status != 0) state.SkipWithError(run.output.c_str());
         waitForSheets(1, before + 1);
