@@ -9,10 +9,14 @@
 //
 // A printer that took a whole sheet as commands answers each piece with an
 // error: all of those answers are stale, and the next operation still gets
-// its own answer.
+// its own answer. The same holds when the rest of a cut-off page goes to a
+// printer that has left its data phase meanwhile (switched off and on): the
+// listing that ends the page still reads the printer's serial number.
+#include <cstring>
 #include <string>
 
 #include "page_opener_process.h"
+#include "platform/named_mutex.h"
 #include "printing_fixture.h"
 
 namespace {
@@ -115,6 +119,33 @@ TEST_F(StaleAnswers, ASheetTakenAsCommandsLeavesNoAnswerForTheNextOperation) {
     sim->settledTraffic();  // every piece was answered with an error
 
     EXPECT_EQ(statusCode(), 0);
+    EXPECT_EQ(statusCode(), 0);
+    close();
+}
+
+// A page of printer 0 cut off 100 bytes short, as the lock's note keeps it
+// for the next user; the printer itself is no longer in a data phase.
+void leaveCutOffPageNote(const std::string& lockName) {
+    auto lock = zel::platform::NamedMutex::open(lockName);
+    ASSERT_TRUE(lock);
+    lock->setNote(1ull << 63 | 1ull << 32 | 100);  // open, print ID 1, 100 bytes left
+}
+
+TEST_F(StaleAnswers, TheRestOfACutOffPageTakenAsCommandsLeavesTheListingItsSerialNumber) {
+    start(1);
+    leaveCutOffPageNote(sim->lockName(0));
+    // Answers come late, the cancel's answer later than the one to the rest
+    // of the page, which the cancel's reader takes: the cancel's answer
+    // arrives after the serial number query went out, before its answer.
+    ASSERT_EQ(sim->ctl(0, {"delay", "3", "400"}), 0);  // the rest, the cancel, the query
+    ASSERT_EQ(sim->ctl(0, {"delay", "1", "100"}), 0);  // the rest of the page (the later fault counts)
+    unsigned short code = 0;
+    ASSERT_EQ(open(&code), 1) << code;
+    const auto getInfo = libs->fn<decltype(zelusb_getPrinterInfo)>("zelusb_getPrinterInfo");
+    unsigned length = 8;
+    std::uint8_t serial[8] = {};
+    ASSERT_EQ(getInfo(26, serial, &length), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(serial), 8), sim->serial(0).substr(0, 8));
     EXPECT_EQ(statusCode(), 0);
     close();
 }

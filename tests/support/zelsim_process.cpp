@@ -1,6 +1,7 @@
 #include "support/zelsim_process.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "platform/named_mutex.h"
 
 namespace zel::test {
 
@@ -33,13 +36,18 @@ std::string readLine(const std::filesystem::path& file) {
 
 } // namespace
 
-ZelsimProcess::ZelsimProcess(int printers, const std::vector<std::string>& extra) {
+ZelsimProcess::ZelsimProcess(int printers, const std::vector<std::string>& extra) : printers_(printers) {
     std::vector<std::string> args = {"zelsim",          "serve", "--dir", dir().string(), "--printers",
                                      std::to_string(printers), "--log", logFile().string(), "--out",
                                      outDir().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     server_ = std::make_unique<ChildProcess>(kZelsim, args);
     if (!server_->waitForLine("ready", kWaitMs)) throw std::runtime_error("zelsim serve did not start");
+    removePrinterLocks();  // left by an earlier run whose printer had the same serial number
+}
+
+void ZelsimProcess::removePrinterLocks() const {
+    for (int i = 0; i < printers_; ++i) shm_unlink(platform::NamedMutex::objectName(lockName(i)).c_str());
 }
 
 ZelsimProcess::~ZelsimProcess() { stop(); }
@@ -49,6 +57,7 @@ bool ZelsimProcess::stop() {
     kill(server_->pid(), SIGTERM);
     const bool clean = server_->wait(kWaitMs) == 0;
     server_.reset();
+    removePrinterLocks();
     return clean;
 }
 

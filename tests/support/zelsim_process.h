@@ -59,10 +59,16 @@ public:
     pid_t pid() const { return server_->pid(); }
 
     // Stops the server (SIGTERM) and waits for it; true when it ended cleanly.
+    // The printers' locks go with them: a note a test left there (a page cut
+    // off) must not reach a later emulator whose printer has the same serial
+    // number.
     bool stop();
 
 private:
+    void removePrinterLocks() const;
+
     TempDir tmp_;
+    int printers_;
     std::unique_ptr<ChildProcess> server_;
 };
 

@@ -15,6 +15,12 @@ namespace zel {
 // print the cut-off sheet (a printer that has finished the sheet already
 // acknowledges the cancel without effect). A filler write that fails (the
 // printer unplugged again) leaves the rest recorded for the next taker.
+//
+// A printer that has left the data phase meanwhile (switched off and on)
+// takes the filler as commands and answers each piece, so the answers to
+// come are not known in number: the last exchange is a status query, and
+// everything before its answer is read and dropped, so the caller's next
+// exchange gets its own answer.
 void endCutOffPage(platform::NamedMutex& lock, const LinkRef& link);
 
 } // namespace zel
