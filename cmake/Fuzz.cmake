@@ -20,8 +20,19 @@ if(ZELUSB_FUZZ)
   endif()
   set(ZELUSB_SANITIZE ON CACHE BOOL "Build with AddressSanitizer and UndefinedBehaviorSanitizer" FORCE)
   # Coverage instrumentation for everything the harnesses reach; only the
-  # fuzz programs link libFuzzer itself.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # fuzz programs link libFuzzer itself. "full" also reports every comparison
+  # to the fuzzer, which finds magic values and checksums but makes the code
+  # two to three times slower; "counters" counts edges only, for a build whose
+  # unit tests run on the same instrumented code (CI's clang build).
+  set(ZELUSB_FUZZ_COVERAGE full CACHE STRING "Coverage for the fuzz targets: full or counters")
+  set_property(CACHE ZELUSB_FUZZ_COVERAGE PROPERTY STRINGS full counters)
+  if(ZELUSB_FUZZ_COVERAGE STREQUAL "full")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  elseif(ZELUSB_FUZZ_COVERAGE STREQUAL "counters")
+    add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
+  else()
+    message(FATAL_ERROR "ZELUSB_FUZZ_COVERAGE is full or counters, not ${ZELUSB_FUZZ_COVERAGE}")
+  endif()
 endif()
 
 set(ZELUSB_FUZZ_DIR ${PROJECT_SOURCE_DIR}/fuzz)
