@@ -40,6 +40,7 @@
 #include "zelusb/operations/test_commands.h"
 #include "zelusb/operations/tone_curves.h"
 #include "zelusb/protocol/model_table.h"
+#include "zelusb/protocol/transport.h"
 #include "zelusb/session/printer_identity.h"
 #include "zelusb/session/printer_lock.h"
 #include "zelusb/session/printer_session.h"
@@ -327,6 +328,8 @@ constexpr Operation kOperations[] = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Printer0& printer = printer0();
     printer.lock->setNote(0);  // no page left cut off by the input before
+    zel::readTimedOut = false;
+    zel::writeTimedOut = false;
     if (size == 0) return 0;
     Args args;
     for (std::size_t i = 0; i < args.a.size() && 1 + i < size; ++i) args.a[i] = data[1 + i];
