@@ -71,9 +71,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PRINTER_ANSWERS_DIR ZELSIM_PACKETS_DIR\n", argv[0]);
         return 2;
     }
-    // Absolute: the harness works in a directory of its own.
-    const std::filesystem::path answersDir = std::filesystem::absolute(argv[1]),
-                                packetsDir = std::filesystem::absolute(argv[2]);
+    const std::filesystem::path answersDir = argv[1], packetsDir = argv[2];
     zelsim::SteadyTime now = zelsim::SteadyTime{} + std::chrono::hours(100);
     zelsim::ModelOptions options;
     options.printer.media = {{0x41, kPageSide, kPageSide, 0}, {0x30, kPageSide, 2 * kPageSide, 2}};

@@ -6,10 +6,12 @@
 //   the rest    the printer's transfers, in the order the library reads them
 //               (scripted_printer.h)
 //
-// The operation runs on a fresh session with printer 0 selected, whose link
-// leads to the scripted printer, exactly as the export calls it; every
-// buffer the library writes to is a heap block of exactly the size the
-// caller states, so AddressSanitizer sees a byte written past it.
+// The operation runs on a session as fresh as an open leaves it, printer 0
+// selected, whose link leads to the scripted printer, called as the export
+// calls it; every buffer the library writes to is a heap block of exactly
+// the size the caller states, so AddressSanitizer sees a byte written past
+// it.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,8 +58,8 @@ struct Args {
 };
 
 // The files the operations that read a file are given, in a directory of
-// the program's own, which is also the working directory (where a page open
-// saves the printer's debug dump).
+// the program's own, which is also the working directory of a page open
+// (which saves the printer's debug dump there).
 struct Files {
     std::filesystem::path directory;
     std::string mainFirmware, usbFirmware, laminate;
@@ -71,7 +73,6 @@ struct Files {
         usb[0] = 0xC2;
         usbFirmware = write("usb.bin", usb);
         laminate = write("laminate.bin", Bytes(32, 0x11));
-        std::filesystem::current_path(directory);
     }
     ~Files() {
         std::error_code ignored;
@@ -85,30 +86,9 @@ struct Files {
     }
 };
 
-// Printer 0 of the printer table: present, with a lock of its own.
-struct Printer0 {
-    std::shared_ptr<zel::platform::NamedMutex> lock;
-    Files files;
-
-    Printer0() {
-        zel::printerTable().reset(0);
-        zel::printerTable().setDevice(0, 0);
-        lock = zel::platform::NamedMutex::open("printer-answers-fuzz-" + std::to_string(getpid()));
-        if (!lock) std::abort();
-        zel::printerTable().setMutex(0, lock);
-        zel::printersListed = true;  // no enumeration at a session's open
-    }
-};
-
-Printer0& printer0() {
-    static Printer0 printer;
-    return printer;
-}
-
-// A session as an open makes it (bindings, buffers) with printer 0
-// selected. The bindings keep their stand-ins for absent libraries: the
-// operations here do not reach them.
-void openSession(zel::PrinterSession& session, const zel::LinkRef& link) {
+// A session as an open makes it (bindings, buffers). The bindings keep their
+// stand-ins for absent libraries: the operations here do not reach them.
+void openSession(zel::PrinterSession& session) {
     session.initialised = true;
     session.selection.firstDone = true;
     session.libraries.usb.loaded = true;
@@ -117,8 +97,55 @@ void openSession(zel::PrinterSession& session, const zel::LinkRef& link) {
     std::uint16_t code = 0;
     if (!session.open(&code)) std::abort();
     session.download.opening = false;
-    session.selection.printer = 0;
-    session.selection.link.set(link);
+}
+
+// Printer 0 of the printer table, present with a lock of its own, and the
+// session that drives it. The session is opened once (its 4 MB work buffer
+// would cost more than most operations) and brought back to the state of a
+// fresh open before every operation.
+struct Harness {
+    std::shared_ptr<zel::platform::NamedMutex> lock;
+    Files files;
+    zel::PrinterSession session;
+
+    Harness() {
+        zel::printerTable().reset(0);
+        zel::printerTable().setDevice(0, 0);
+        lock = zel::platform::NamedMutex::open("printer-answers-fuzz-" + std::to_string(getpid()));
+        if (!lock) std::abort();
+        zel::printerTable().setMutex(0, lock);
+        zel::printersListed = true;  // no enumeration at the session's open
+        openSession(session);
+    }
+
+    // Printer 0 selected on `link`, nothing left of the operation before.
+    zel::PrinterSession& freshSession(const zel::LinkRef& link) {
+        lock->setNote(0);  // no page left cut off
+        zel::readTimedOut = false;
+        zel::writeTimedOut = false;
+        zel::printerTable().setLink(0, link);
+        session.pageSetup = zel::PageSetup{};
+        session.packet.freeCount = session.packet.capacity;
+        session.selection.printer = 0;
+        session.selection.link.set(link);
+        return session;
+    }
+
+    // What a close lets go of: printer locks, the page, the link.
+    void close() {
+        while (!session.heldPrinterLocks.empty()) zel::unlockSelectedPrinter(session);
+        for (std::unique_ptr<zel::SessionPart>& part : session.parts) {
+            if (part) part->release(false);
+            part.reset();
+        }
+        session.selection.link.reset();
+        zel::printerTable().setLink(0, nullptr);
+    }
+};
+
+Harness& harness() {
+    static Harness h;
+    return h;
 }
 
 using Operation = void (*)(zel::PrinterSession&, const Args&);
@@ -245,9 +272,15 @@ void page(zel::PrinterSession& s, const Args& in) {
     std::uint16_t code = 0, pageId = 0;
     zel::setPrinterInfo(s, zel::kTagMedia, entry.data(), &length, &code);
     s.pageSetup.print.dumpFlag = in.a[5] & 1;
+    // In the program's directory while the page opens; back in the fuzzer's
+    // (which names its files relative to it) afterwards.
+    const int caller = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (caller < 0 || chdir(harness().files.directory.c_str()) != 0) std::abort();
     zel::checkImageFormat(s, 3, 3, 8, static_cast<std::uint16_t>(entry[1] | entry[2] << 8),
                           static_cast<std::uint16_t>(entry[3] | entry[4] << 8), &code);
     if (zel::startPage(s, in.u16(6), &pageId, &code)) zel::endPage(s, &code);
+    if (fchdir(caller) != 0) std::abort();
+    close(caller);
     zel::queryStatus(s, &code);
 }
 
@@ -262,7 +295,7 @@ void setInformation(zel::PrinterSession& s, const Args& in) {
 
 void firmware(zel::PrinterSession& s, const Args& in) {
     std::uint16_t code = 0;
-    const Files& files = printer0().files;
+    const Files& files = harness().files;
     switch (in.a[0] % 3) {
     case 0: zel::updateFirmware(s, static_cast<std::uint8_t>(2 + in.a[1] % 3), files.mainFirmware.c_str(), &code); break;
     case 1: zel::updateFirmware(s, 1, files.usbFirmware.c_str(), &code); break;
@@ -326,26 +359,16 @@ constexpr Operation kOperations[] = {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Printer0& printer = printer0();
-    printer.lock->setNote(0);  // no page left cut off by the input before
-    zel::readTimedOut = false;
-    zel::writeTimedOut = false;
     if (size == 0) return 0;
     Args args;
     for (std::size_t i = 0; i < args.a.size() && 1 + i < size; ++i) args.a[i] = data[1 + i];
     const std::size_t head = std::min<std::size_t>(size, 1 + args.a.size());
     fuzzing::scriptedPrinter().load(data + head, size - head);
 
+    Harness& h = harness();
     const auto link = std::make_shared<const zel::PrinterLink>(fuzzing::kScriptedPipe, fuzzing::kScriptedPipe,
                                                                 zel::kRecognisedModelCode, nullptr, "FUZZ0001");
-    zel::printerTable().setLink(0, link);
-    {
-        zel::PrinterSession session;
-        openSession(session, link);
-        kOperations[data[0] % std::size(kOperations)](session, args);
-        // Whatever the operation left held is let go, as a close does.
-        while (!session.heldPrinterLocks.empty()) zel::unlockSelectedPrinter(session);
-    }
-    zel::printerTable().setLink(0, nullptr);
+    kOperations[data[0] % std::size(kOperations)](h.freshSession(link), args);
+    h.close();
     return 0;
 }
