@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,13 @@ struct Harness {
     zel::PrinterSession session;
 
     Harness() {
+        // The library's own transport would take the scripted pipe for a
+        // closed descriptor: then this program was linked with it instead of
+        // scripted_transport.cpp, and would fuzz nothing but failed reads.
+        if (!zel::makeNonBlocking(fuzzing::kScriptedPipe)) {
+            std::fputs("printer_answers: not linked with the scripted transport\n", stderr);
+            std::abort();
+        }
         zel::printerTable().reset(0);
         zel::printerTable().setDevice(0, 0);
         lock = zel::platform::NamedMutex::open("printer-answers-fuzz-" + std::to_string(getpid()));
