@@ -14,8 +14,6 @@ namespace zel {
 
 namespace {
 
-constexpr auto kStartPause = std::chrono::milliseconds(300);
-
 // True when the link is a recognised printer's (a model code with a vendor
 // id); otherwise 2000.
 bool recognised(const LinkRef& link, std::uint16_t* result) {
@@ -48,7 +46,7 @@ bool DownloadState::start(const LinkRef& link, std::uint8_t mode, std::uint8_t o
         return false;
     }
     mode_ = mode;
-    std::this_thread::sleep_for(kStartPause);
+    std::this_thread::sleep_for(startPause_);
     setResult(result, ZELUSB_OK);
     return true;
 }

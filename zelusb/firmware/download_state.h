@@ -6,6 +6,7 @@
 // recognised printer's (a model code with a vendor id).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "zelusb/firmware/mot_reader.h"
@@ -16,9 +17,17 @@ namespace zel {
 
 class DownloadState {
 public:
+    // The pause after an acknowledged start, in which the printer prepares
+    // for the image.
+    static constexpr std::chrono::milliseconds kStartPause{300};
+
+    // A state with another pause, for a harness that plays the printer
+    // itself and needs none.
+    explicit DownloadState(std::chrono::milliseconds startPause = kStartPause) : startPause_(startPause) {}
+
     // Announces an image of `length` bytes: modes 0, 1 and 2 with an Update
     // Command (target = mode, reset flag = option), mode 6 with a USB
-    // firmware download command (low 16 bits of length). 300 ms pause after
+    // firmware download command (low 16 bits of length). The start pause after
     // an acknowledged start; 3200 when the command or its answer fails; 1006
     // for any other mode, nothing sent. The byte count restarts at 0 always.
     bool start(const LinkRef& link, std::uint8_t mode, std::uint8_t option, std::uint32_t length,
@@ -36,6 +45,7 @@ public:
     std::uint32_t bytesSent() const { return bytesSent_; }
 
 private:
+    std::chrono::milliseconds startPause_;
     std::uint8_t mode_ = 0;
     std::uint32_t bytesSent_ = 0;
 };
