@@ -2,7 +2,7 @@
 // from its start. Started without it, the program starts itself again with it
 // (LD_PRELOAD, as umockdev-wrapper does), letting it come before a
 // sanitizer's run-time library (verify_asan_link_order=0). When the preload
-// library is not installed, every test is skipped, saying why.
+// library is not installed, the tests skip themselves, saying why.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,14 +21,6 @@ std::string joined(const char* variable, const std::string& item, const char* se
     return old && *old ? std::string(old) + separator + item : item;
 }
 
-class WithoutUmockdev : public ::testing::Environment {
-public:
-    void SetUp() override {
-        GTEST_SKIP() << "umockdev's preload library (" << kPreload
-                     << ", Debian package umockdev) is not installed: the kernel-driver tests need it";
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,6 +31,5 @@ int main(int argc, char** argv) {
         execv("/proc/self/exe", argv);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    if (!zel::test::MockedPrinter::preloaded()) ::testing::AddGlobalTestEnvironment(new WithoutUmockdev);
     return RUN_ALL_TESTS();
 }

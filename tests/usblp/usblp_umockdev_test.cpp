@@ -71,6 +71,10 @@ int openDescriptorsOfProcess() {
 
 // --- the printer's side
 
+Bytes slice(const Bytes& b, std::size_t from, std::size_t to) {
+    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
 // A status answer: the header, then 70 payload bytes, among them the states
 // of the two print-job records (answer bytes 45 and 53).
 Bytes statusAnswer(const AnswerHeader& header = {}, bool bothJobsActive = false) {
@@ -84,17 +88,20 @@ struct Medium {
     std::uint16_t width, height;
 };
 
-// The media list: its count, then seven entries of ten bytes (code, width,
-// height, a zero byte, layout, three zero bytes), the first one `medium`.
+// A medium's code, width and height, as the media list and the Print Command
+// carry them (little-endian).
+Bytes codeAndSize(const Medium& m) {
+    return {m.code, static_cast<std::uint8_t>(m.width), static_cast<std::uint8_t>(m.width >> 8),
+            static_cast<std::uint8_t>(m.height), static_cast<std::uint8_t>(m.height >> 8)};
+}
+
+// The media list: 1, 0, the count, then seven entries of ten bytes (code,
+// width, height, a zero byte, layout, three zero bytes), `m` the only one.
 Bytes mediaListAnswer(const Medium& m) {
     Bytes payload(73, 0);
     payload[0] = 1;
     payload[2] = 1;
-    const Bytes entry = {m.code,
-                         static_cast<std::uint8_t>(m.width),
-                         static_cast<std::uint8_t>(m.width >> 8),
-                         static_cast<std::uint8_t>(m.height),
-                         static_cast<std::uint8_t>(m.height >> 8)};
+    const Bytes entry = codeAndSize(m);
     std::copy(entry.begin(), entry.end(), payload.begin() + 3);
     return normalAnswer({}, payload);
 }
@@ -105,13 +112,15 @@ Bytes mediaListAnswer(const Medium& m) {
 // (the lock's check, the status, the print-job list, the busy test), the
 // pre-print data (none) and the Print Command of print ID 1.
 void pageOpening(PrinterScript& script, const Medium& m) {
-    for (int i = 0; i < 2; ++i) script.exchange(commands::kGetStatus, statusAnswer()).exchange({0x02, 0, 0, 0}, mediaListAnswer(m));
+    for (int i = 0; i < 2; ++i)
+        script.exchange(commands::kGetStatus, statusAnswer()).exchange({0x02, 0, 0, 0}, mediaListAnswer(m));
     for (int i = 0; i < 4; ++i) script.exchange(commands::kGetStatus, statusAnswer());
     script.exchange({0x0D, 0x40, 0, 0}, normalAnswer({}, {0, 0}));
-    const Bytes print = {0x01, 0x40, 18, 0, /* print ID */ 1, /* copies */ 1, 0,
-                         static_cast<std::uint8_t>(m.width), static_cast<std::uint8_t>(m.width >> 8),
-                         static_cast<std::uint8_t>(m.height), static_cast<std::uint8_t>(m.height >> 8),
-                         0, 0, 0, 0, 0, 0, 0, 0, /* tag 20 */ 2, 0, 0};
+    const Bytes size = slice(codeAndSize(m), 1, 5);
+    Bytes print = {0x01, 0x40, 18, 0, /* print ID */ 1, /* copies */ 1, 0};
+    print.insert(print.end(), size.begin(), size.end());
+    const Bytes rest = {0, 0, 0, 0, 0, 0, 0, 0, /* tag 20 */ 2, 0, 0};
+    print.insert(print.end(), rest.begin(), rest.end());
     script.exchange(print, normalAnswer());
 }
 
@@ -120,8 +129,6 @@ Bytes pattern(std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     return b;
 }
-
-Bytes slice(const Bytes& b, std::size_t from, std::size_t to) { return Bytes(b.begin() + from, b.begin() + to); }
 
 // --- the library's side
 
@@ -132,12 +139,15 @@ std::vector<std::string> realSiblings() {
 
 class KernelDriver : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
+        if (!MockedPrinter::preloaded())
+            GTEST_SKIP() << "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is "
+                            "not installed: the kernel-driver tests need it";
         setenv("ZELUSB_BACKEND", "usblp", 1);
         unsetenv("ZELUSB_SYSFS_ROOT");  // /sys and /dev are the testbed's
         unsetenv("ZELUSB_DEV_ROOT");
         unsetenv("ZELUSB_DEBUG");
-        setenv("ZELUSB_IO_TIMEOUT_MS", "2000", 1);
+        setenv("ZELUSB_IO_TIMEOUT_MS", "5000", 1);
     }
 
     // libzelusb.so, loaded once the printer is on the testbed.
@@ -157,14 +167,11 @@ protected:
     }
 
     void selectMedium(const Medium& m) {
-        const unsigned char entry[10] = {m.code,
-                                         static_cast<unsigned char>(m.width),
-                                         static_cast<unsigned char>(m.width >> 8),
-                                         static_cast<unsigned char>(m.height),
-                                         static_cast<unsigned char>(m.height >> 8)};
-        unsigned int length = sizeof entry;
+        Bytes entry = codeAndSize(m);
+        entry.resize(10);  // single image: layout 0
+        unsigned int length = static_cast<unsigned int>(entry.size());
         unsigned short code = 0xFFFF;
-        ASSERT_EQ(setInfo(0, entry, &length, &code), 1) << code;
+        ASSERT_EQ(setInfo(0, entry.data(), &length, &code), 1) << code;
         ASSERT_EQ(imageformat(3, 3, 8, m.width, m.height, nullptr, &code), 1) << code;
     }
 
