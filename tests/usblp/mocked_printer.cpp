@@ -62,6 +62,7 @@ struct HandlerState {
     std::vector<UMockdevIoctlClient*> clients;  // every open of the node, in order, each with a reference
     bool gone = false;
     int busyRefusals = 0;
+    int presenceChecks = 0;
     std::string deviceId;
 
     ~HandlerState() {
@@ -125,6 +126,7 @@ gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
         return answer(client, _IOC_SIZE(request), reply);
     }
     case 5: {  // bus 1, address 2, as two ints
+        ++state.presenceChecks;
         const int address[2] = {1, 2};
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(address);
         return answer(client, _IOC_SIZE(request), {bytes, bytes + sizeof address});
@@ -185,6 +187,10 @@ void MockedPrinter::play(const std::string& script) {
           "loading the script");
 }
 
+void MockedPrinter::announceChange() {
+    umockdev_testbed_uevent(testbed_->bed, ("/sys" + nodeDevice(node())).c_str(), "change");
+}
+
 void MockedPrinter::unplug() {
     {
         std::lock_guard<std::mutex> hold(testbed_->state.lock);
@@ -218,6 +224,11 @@ int MockedPrinter::openDescriptors() const {
 int MockedPrinter::busyRefusals() const {
     std::lock_guard<std::mutex> hold(testbed_->state.lock);
     return testbed_->state.busyRefusals;
+}
+
+int MockedPrinter::presenceChecks() const {
+    std::lock_guard<std::mutex> hold(testbed_->state.lock);
+    return testbed_->state.presenceChecks;
 }
 
 std::filesystem::path MockedPrinter::root() const {

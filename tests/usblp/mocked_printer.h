@@ -33,6 +33,10 @@ public:
     // The node's reads and writes from now on: a script in umockdev's format.
     void play(const std::string& script);
 
+    // A "change" event of the printer's node, as when its driver's state
+    // changes.
+    void announceChange();
+
     // The printer leaves the bus: its requests fail with ENODEV, a "remove"
     // event goes out, its devices and node disappear.
     void unplug();
@@ -48,6 +52,8 @@ public:
     int openDescriptors() const;
     // Requests refused because another descriptor had the node open.
     int busyRefusals() const;
+    // Bus address requests answered: the presence checks made.
+    int presenceChecks() const;
 
     const std::string& serial() const { return serial_; }
     // The node: "lp0", and after a plugBack the next one.

@@ -257,6 +257,22 @@ TEST_F(KernelDriver, TheLibraryListsThePrinterWithTheSerialNumberItAnswers) {
     EXPECT_TRUE(eventually([&] { return printer.openDescriptors() == 0; }));
 }
 
+// The device watcher asks the driver whether the printer is still there on
+// every device event: one that is stays selected and answers.
+TEST_F(KernelDriver, ADeviceEventLeavesAPrinterThatIsThereSelected) {
+    printer.play(identification(printer.serial()).exchange(commands::kGetStatus, statusAnswer()).text());
+    loadZelusb();
+    unsigned short code = 0;
+    ASSERT_EQ(open(&code), 1) << code;
+    const int checks = printer.presenceChecks();
+    printer.announceChange();
+    ASSERT_TRUE(eventually([&] { return printer.presenceChecks() > checks; }));
+    EXPECT_FALSE(deselected());
+    EXPECT_EQ(status(&code), 1);
+    EXPECT_EQ(code, ZELUSB_OK);
+    close();
+}
+
 // --- status
 
 struct StatusCase {
@@ -390,12 +406,11 @@ TEST_F(KernelDriver, ANodeOpenElsewhereIsNoPrinterUntilItIsLetGo) {
     EXPECT_EQ(code, ZELUSB_E_NO_PRINTER);
     EXPECT_GE(printer.busyRefusals(), 1);
     close();
-    libs.reset();
 
+    // The other program is done: the application's next try finds it.
     ::close(other);
     ASSERT_TRUE(eventually([&] { return printer.openDescriptors() == 0; }));
     printer.play(identification(printer.serial()).text());
-    loadZelusb();
     EXPECT_EQ(open(&code), 1);
     EXPECT_EQ(code, ZELUSB_OK);
     close();
