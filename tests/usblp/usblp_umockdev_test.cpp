@@ -21,13 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/zelusb_fixture.h"
 #include "support/child_process.h"
 #include "usblp/mocked_printer.h"
 #include "usblp/printer_script.h"
 #include "usbport.h"
 #include "zelusb.h"
 #include "zelusb/usb_ids.h"
-#include "zelusb/library_set.h"
 
 namespace zel::test {
 namespace {
@@ -61,12 +61,6 @@ bool eventually(const std::function<bool()>& condition, milliseconds limit = sec
         std::this_thread::sleep_for(milliseconds(10));
     }
     return true;
-}
-
-int openDescriptorsOfProcess() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
-    return n;
 }
 
 // --- the printer's side
@@ -132,12 +126,7 @@ Bytes pattern(std::size_t size) {
 
 // --- the library's side
 
-std::vector<std::string> realSiblings() {
-    const std::string dir = ZELUSB_TEST_LIB_DIR;
-    return {dir + "/libusbport.so", dir + "/libcolorxform.so", dir + "/libimagefx.so"};
-}
-
-class KernelDriver : public ::testing::Test {
+class KernelDriver : public Zelusb {
 protected:
     void SetUp() override {
         if (!MockedPrinter::preloaded())
@@ -152,13 +141,7 @@ protected:
 
     // libzelusb.so, loaded once the printer is on the testbed.
     void loadZelusb() {
-        libs = std::make_unique<LibrarySet>(realSiblings());
-        open = libs->fn<decltype(zelusb_open)>("zelusb_open");
-        close = libs->fn<decltype(zelusb_close)>("zelusb_close");
-        status = libs->fn<decltype(zelusb_status)>("zelusb_status");
-        listup = libs->fn<decltype(zelusb_listupPrinter)>("zelusb_listupPrinter");
-        listupSN = libs->fn<decltype(zelusb_listupPrinterSN)>("zelusb_listupPrinterSN");
-        select = libs->fn<decltype(zelusb_selectPrinter)>("zelusb_selectPrinter");
+        loadLibraries();
         setInfo = libs->fn<decltype(zelusb_setPrinterInfo)>("zelusb_setPrinterInfo");
         imageformat = libs->fn<decltype(zelusb_imageformat)>("zelusb_imageformat");
         startpage = libs->fn<decltype(zelusb_startpage)>("zelusb_startpage");
@@ -175,6 +158,25 @@ protected:
         ASSERT_EQ(imageformat(3, 3, 8, m.width, m.height, nullptr, &code), 1) << code;
     }
 
+    // The printer's side of a page on `m`: the listing, the page's opening,
+    // then `then`.
+    void playPage(const Medium& m, const PrinterScript& then) {
+        PrinterScript script = identification(printer.serial());
+        pageOpening(script, m);
+        printer.play(script.then(then).text());
+    }
+
+    // Opens the library and a page on `m`.
+    void openPage(const Medium& m) {
+        loadZelusb();
+        unsigned short code = 0;
+        ASSERT_EQ(open(&code), 1) << code;
+        selectMedium(m);
+        unsigned short id = 0;
+        ASSERT_EQ(startpage(0, &id, &code), 1) << code;
+        EXPECT_EQ(id, 1);
+    }
+
     // True when the library no longer has the printer selected.
     bool deselected() {
         unsigned short code = 0;
@@ -182,13 +184,6 @@ protected:
     }
 
     MockedPrinter printer{uniqueSerial(), kDeviceId};
-    std::unique_ptr<LibrarySet> libs;
-    decltype(&zelusb_open) open = nullptr;
-    decltype(&zelusb_close) close = nullptr;
-    decltype(&zelusb_status) status = nullptr;
-    decltype(&zelusb_listupPrinter) listup = nullptr;
-    decltype(&zelusb_listupPrinterSN) listupSN = nullptr;
-    decltype(&zelusb_selectPrinter) select = nullptr;
     decltype(&zelusb_setPrinterInfo) setInfo = nullptr;
     decltype(&zelusb_imageformat) imageformat = nullptr;
     decltype(&zelusb_startpage) startpage = nullptr;
@@ -325,17 +320,9 @@ constexpr Medium kSmall = {0x55, 128, 200};  // 384-byte rows, a page of 76800 b
 // command, not for more page data.
 TEST_F(KernelDriver, APageIsWrittenThroughTheDriverNode) {
     const Bytes page = pattern(std::size_t{kSmall.width} * 3 * kSmall.height);
-    PrinterScript script = identification(printer.serial());
-    pageOpening(script, kSmall);
-    script.sends(page).exchange(commands::kGetStatus, statusAnswer({.status = 0x21}));
-    printer.play(script.text());
-    loadZelusb();
+    playPage(kSmall, PrinterScript().sends(page).exchange(commands::kGetStatus, statusAnswer({.status = 0x21})));
+    openPage(kSmall);
     unsigned short code = 0;
-    ASSERT_EQ(open(&code), 1) << code;
-    selectMedium(kSmall);
-    unsigned short id = 0;
-    ASSERT_EQ(startpage(0, &id, &code), 1) << code;
-    EXPECT_EQ(id, 1);
     unsigned int length = static_cast<unsigned int>(page.size());
     EXPECT_EQ(write(page.data(), &length, &code), 1) << code;
     EXPECT_EQ(length, page.size());
@@ -351,17 +338,10 @@ TEST_F(KernelDriver, APageIsWrittenThroughTheDriverNode) {
 TEST_F(KernelDriver, UnpluggedDuringAPage) {
     const Bytes page = pattern(std::size_t{kSmall.width} * 3 * kSmall.height);
     const std::size_t firstRows = 3 * 4096;  // 32 rows: three whole packets
-    PrinterScript script = identification(printer.serial());
-    pageOpening(script, kSmall);
-    script.sends(slice(page, 0, firstRows));
-    printer.play(script.text());
-    const int descriptors = openDescriptorsOfProcess();
-    loadZelusb();
+    playPage(kSmall, PrinterScript().sends(slice(page, 0, firstRows)));
+    const int descriptors = openDescriptors();
+    openPage(kSmall);
     unsigned short code = 0;
-    ASSERT_EQ(open(&code), 1) << code;
-    selectMedium(kSmall);
-    unsigned short id = 0;
-    ASSERT_EQ(startpage(0, &id, &code), 1) << code;
     unsigned int length = firstRows;
     ASSERT_EQ(write(page.data(), &length, &code), 1) << code;
 
@@ -379,9 +359,9 @@ TEST_F(KernelDriver, UnpluggedDuringAPage) {
     PrinterScript back;
     back.sends(Bytes(page.size() - firstRows, 0xFF)).exchange({0x02, 0x40, 1, 0, 1}, normalAnswer());
     back.then(identification(printer.serial())).exchange(commands::kGetStatus, statusAnswer());
-    const int beforePlug = openDescriptorsOfProcess();
+    const int beforePlug = openDescriptors();
     printer.plugBack(back.text());
-    const int testbedGrowth = openDescriptorsOfProcess() - beforePlug;  // the new node's
+    const int testbedGrowth = openDescriptors() - beforePlug;  // the new node's
     unsigned char list[ZELUSB_LIST_SIZE] = {};
     ASSERT_EQ(listup(list), 1);
     EXPECT_EQ(select(list[0], &code), list[0]);
@@ -390,7 +370,7 @@ TEST_F(KernelDriver, UnpluggedDuringAPage) {
     close();
     libs.reset();
     EXPECT_TRUE(eventually([&] { return printer.openDescriptors() == 0; }));
-    EXPECT_EQ(openDescriptorsOfProcess(), descriptors + testbedGrowth);
+    EXPECT_EQ(openDescriptors(), descriptors + testbedGrowth);
 }
 
 // --- a node that cannot be had
