@@ -9,6 +9,11 @@
 
 namespace zel::usbport::usblp {
 
+bool answersBusAddress(int fd) {
+    int busAddress[2] = {0, 0};
+    return ioctl(fd, kGetBusAddress, busAddress) == 0;
+}
+
 OpenedNode openPrinterNode(const std::string& node) {
     OpenedNode opened;
     platform::UniqueFd fd(::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -17,8 +22,7 @@ OpenedNode openPrinterNode(const std::string& node) {
         opened.error = errno;
         return opened;
     }
-    int busAddress[2] = {0, 0};
-    if (ioctl(fd.get(), kGetBusAddress, busAddress) != 0) {
+    if (!answersBusAddress(fd.get())) {
         opened.step = "bus address request";
         opened.error = errno;
         return opened;

@@ -14,10 +14,15 @@ struct OpenedNode {
     int error = 0;          // its errno
 };
 
+// Asks the driver for the device's bus address: the cheapest of its
+// requests, and like every one of them refused with ENODEV once the printer
+// is gone. False, with errno set, when refused.
+bool answersBusAddress(int fd);
+
 // Opens the node for reading and writing, non-blocking (the driver has no
 // time limit of its own on read or write, so the caller polls), and asks the
 // driver for the device's bus address, which the node of a printer that is
-// there answers at once. What refuses: EACCES, the node belongs to a group
+// there answers at once (a node can outlive its printer for a moment). What refuses: EACCES, the node belongs to a group
 // the user is not in; EBUSY, another program has it open (the driver allows
 // one); ENODEV, the printer went between listing and opening; ENOTTY, the
 // node is no printer's.

@@ -35,10 +35,7 @@ int UsblpBackend::open(const DeviceInfo& device) const {
     return opened.fd.release();
 }
 
-bool UsblpBackend::present(int fd, const std::string&) const {
-    int busAddress[2] = {0, 0};
-    return ioctl(fd, kGetBusAddress, busAddress) == 0;
-}
+bool UsblpBackend::present(int fd, const std::string&) const { return answersBusAddress(fd); }
 
 std::optional<std::string> UsblpBackend::deviceId(int fd, const std::string&) const {
     std::uint8_t reply[kDeviceIdReplySize] = {};
