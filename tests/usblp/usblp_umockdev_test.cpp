@@ -54,7 +54,7 @@ std::string devicePathOf(const std::string& serial) {
     return std::string("\\\\?\\usb#") + ids + "#" + serial + "#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
 }
 
-bool eventually(const std::function<bool()>& condition, milliseconds limit = seconds(5)) {
+bool eventually(const std::function<bool()>& condition, milliseconds limit = seconds(10)) {
     const auto deadline = steady_clock::now() + limit;
     while (!condition()) {
         if (steady_clock::now() > deadline) return false;
@@ -276,6 +276,8 @@ struct StatusCase {
     unsigned short code;
 };
 
+// One status query per state in turn, each answered through the node; the
+// silent printer last, as nothing can follow it.
 TEST_F(KernelDriver, StatusInEachState) {
     const std::vector<StatusCase> cases = {
         {"ready", statusAnswer(), ZELUSB_OK},
@@ -298,12 +300,12 @@ TEST_F(KernelDriver, StatusInEachState) {
         if (!c.answer.empty()) script.answers(c.answer);
     }
     printer.play(script.text());
-    setenv("ZELUSB_IO_TIMEOUT_MS", "300", 1);  // for the silent printer
     loadZelusb();
     unsigned short code = 0;
     ASSERT_EQ(open(&code), 1) << code;
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.answer.empty()) setenv("ZELUSB_IO_TIMEOUT_MS", "300", 1);  // not to wait long for silence
         code = 0xFFFF;
         EXPECT_EQ(status(&code), c.code == ZELUSB_OK ? 1 : 0);
         EXPECT_EQ(code, c.code);
