@@ -1,9 +1,9 @@
 // One of our printers as the kernel's USB printer driver presents it, on a
 // umockdev testbed: the USB device with its vendor and product id and serial
 // number, its printer-class interface (class 07), and the interface's
-// usbmisc/lp0 node, DEVNAME=/dev/usb/lp0. This process, and the programs it starts
-// with its environment (the preload and UMOCKDEV_DIR), see the testbed in
-// place of the real /sys and /dev.
+// usbmisc/lp0 node, DEVNAME=/dev/usb/lp0. This process, and the programs it
+// starts with its environment (the preload and UMOCKDEV_DIR), see the testbed
+// in place of the real /sys and /dev.
 //
 // The node's reads and writes follow a script (printer_script.h). The
 // driver's private 'P' requests are answered by an ioctl handler on the
@@ -13,7 +13,8 @@
 // every request made on a second descriptor while the first is open fails
 // with EBUSY; and an unplugged printer fails every request with ENODEV.
 // umockdev sees requests only on the descriptor open() returned, not on a
-// duplicate of it.
+// duplicate of it. Its node is a pseudo-terminal, which takes writes after
+// the unplug as before: only the requests tell that the printer is gone.
 #pragma once
 
 #include <filesystem>
