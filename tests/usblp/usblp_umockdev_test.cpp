@@ -447,6 +447,7 @@ TEST_F(KernelDriver, ANodeWithoutPermissionIsNamedWithTheRefusal) {
     EXPECT_TRUE(hasLine(run.errors, {"zelstatus: /dev/usb/lp0", "add yourself to the group"})) << run.errors;
 }
 
+// This process holds the node: zelstatus is refused, says so, and advises.
 TEST_F(KernelDriver, ANodeOpenElsewhereIsNamedWithTheRefusal) {
     const int other = ::open("/dev/usb/lp0", O_RDWR | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(other, 0);
