@@ -37,8 +37,8 @@ public:
     // both directions of its bulk pipes, or -1.
     virtual int open(const DeviceInfo& device) const = 0;
 
-    // The requests on an open device. `fd` is the device's descriptor (a
-    // duplicate the caller owns), `location` the DeviceInfo's.
+    // The requests on an open device. `fd` is the descriptor open() returned,
+    // kept open by the caller for the request; `location` the DeviceInfo's.
     virtual bool present(int fd, const std::string& location) const = 0;
     virtual std::optional<std::string> deviceId(int fd, const std::string& location) const = 0;
     virtual bool resetDevice(int fd, const std::string& location) const = 0;

@@ -39,7 +39,8 @@ int HandleTable::open(unsigned index) {
     if (free == -1) return -1;
     platform::UniqueFd fd(backend_->open(device));
     if (!fd) return -1;
-    entries_[free] = Entry{device.path, device.location, std::move(fd)};
+    auto shared = std::make_shared<const platform::UniqueFd>(std::move(fd));
+    entries_[free] = Entry{device.path, device.location, std::move(shared)};
     return free;
 }
 
@@ -54,7 +55,7 @@ HandleTable::Borrowed HandleTable::borrow(int device) {
     std::lock_guard<std::mutex> hold(lock_);
     const Entry& entry = entries_[device];
     if (!entry.fd) return {};
-    return Borrowed{platform::UniqueFd(fcntl(entry.fd.get(), F_DUPFD_CLOEXEC, 0)), entry.location};
+    return Borrowed{entry.fd, entry.location};
 }
 
 int HandleTable::pipeHandle(int device, unsigned char interfaceNumber, unsigned char pipe) {
@@ -66,7 +67,7 @@ int HandleTable::pipeHandle(int device, unsigned char interfaceNumber, unsigned 
     // checked like a file name the driver would open.
     const auto address = parsePipeName(pipeName(entry.path, interfaceNumber, pipe));
     if (!address || address->devicePath != entry.path || !pipeExists(*address)) return -1;
-    return fcntl(entry.fd.get(), F_DUPFD_CLOEXEC, 0);
+    return fcntl(entry.fd->get(), F_DUPFD_CLOEXEC, 0);
 }
 
 void HandleTable::closePipe(int pipe) {
@@ -75,21 +76,21 @@ void HandleTable::closePipe(int pipe) {
     // A device descriptor handed in by mistake stays with its entry. A pipe
     // handle is the caller's: the table only closes it on request.
     for (const Entry& entry : entries_)
-        if (entry.fd.get() == pipe) return;
+        if (entry.fd && entry.fd->get() == pipe) return;
     ::close(pipe);
 }
 
 int HandleTable::checkDevice(int device) {
     const Borrowed borrowed = borrow(device);
     if (!borrowed.fd) return 0;
-    const bool present = backend_->present(borrowed.fd.get(), borrowed.location);
+    const bool present = backend_->present(borrowed.fd->get(), borrowed.location);
     return present ? 1 : 0;
 }
 
 int HandleTable::resetDevice(int device) {
     const Borrowed borrowed = borrow(device);
     if (!borrowed.fd) return 0;
-    const bool done = backend_->resetDevice(borrowed.fd.get(), borrowed.location);
+    const bool done = backend_->resetDevice(borrowed.fd->get(), borrowed.location);
     return done ? 1 : 0;
 }
 
@@ -97,14 +98,14 @@ int HandleTable::deviceIdString(int device, char* buffer, int* size) {
     if (!size) return 0;
     const Borrowed borrowed = borrow(device);
     if (!borrowed.fd) return 0;
-    const auto id = backend_->deviceId(borrowed.fd.get(), borrowed.location);
+    const auto id = backend_->deviceId(borrowed.fd->get(), borrowed.location);
     return id && deliverDeviceId(*id, buffer, size) ? 1 : 0;
 }
 
 int HandleTable::deviceHandle(int device) {
     if (!inRange(device)) return -1;
     std::lock_guard<std::mutex> hold(lock_);
-    return entries_[device].fd.get();
+    return entries_[device].fd ? entries_[device].fd->get() : -1;
 }
 
 int HandleTable::checkDeviceName(unsigned index) {

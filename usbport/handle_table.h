@@ -35,18 +35,24 @@ public:
     int deviceName(int device, char* buffer);
 
 private:
-    // An open device; free while fd holds no descriptor. Every open entry
-    // owns its device's descriptor, so the table closes what is still open
-    // when it goes.
+    // The descriptor of an open device, shared by its entry and the requests
+    // under way on it: closed when the entry is closed and no request uses
+    // it any more.
+    using DeviceFd = std::shared_ptr<const platform::UniqueFd>;
+    // An open device; free while it has no descriptor. The table closes what
+    // is still open when it goes.
     struct Entry {
         std::string path;
         std::string location;
-        platform::UniqueFd fd;
+        DeviceFd fd;
     };
-    // A duplicate of an open entry's descriptor, for a request made outside
-    // the lock (a close meanwhile cannot pull the descriptor away).
+    // An open entry's descriptor itself, for a request made outside the lock
+    // (a close meanwhile cannot pull it away). Not a duplicate: a driver may
+    // tell a device's open files apart, and umockdev, standing in for the
+    // driver in tests, answers requests on the descriptor open() returned
+    // only.
     struct Borrowed {
-        platform::UniqueFd fd;
+        DeviceFd fd;
         std::string location;
     };
 

@@ -63,7 +63,7 @@ TEST(Advice, OneLinePerCause) {
 TEST(Inspection, FindsOurPrintersNodesAndThoseWithoutOne) {
     zel::test::TempDir tmp;
     zel::test::FakeSysfs sysfs(tmp / "sys");
-    sysfs.add({"1-1", "lp0", "07", "1209", "0002", "A"});  // node present
+    sysfs.add({"1-1", "lp0", "07", "1209", "0002", "A"});  // node present, but a plain file
     sysfs.add({"1-2", "lp1", "07", "1209", "0001", "B"});  // node missing in /dev
     sysfs.add({"1-3", "", "07", "1209", "0002", "C"});     // no driver bound
     sysfs.add({"1-4", "lp2", "07", "04b8", "0005", "D"});  // another maker's printer
@@ -75,7 +75,7 @@ TEST(Inspection, FindsOurPrintersNodesAndThoseWithoutOne) {
     const UsbPrinters found = inspectUsbPrinters();
     ASSERT_EQ(found.nodes.size(), 2u);
     EXPECT_EQ(found.nodes[0].node, (tmp / "dev/usb/lp0").string());
-    EXPECT_EQ(found.nodes[0].openError, 0);
+    EXPECT_EQ(found.nodes[0].openError, ENOTTY);  // opened as the library does: it answers no driver request
     EXPECT_EQ(found.nodes[1].node, (tmp / "dev/usb/lp1").string());
     EXPECT_EQ(found.nodes[1].openError, ENOENT);
     EXPECT_EQ(found.withoutNode, std::vector<std::string>{"1-3"});

@@ -37,6 +37,11 @@ protected:
     void start(int printers, const std::vector<std::string>& extra = {}) {
         sim = std::make_unique<ZelsimProcess>(printers, extra);
         sim->useForLibraries();
+        loadLibraries();
+    }
+
+    // Loads the libraries, which find the printers the environment names.
+    void loadLibraries() {
         libs = std::make_unique<LibrarySet>(realSiblings());
         open = libs->fn<decltype(zelusb_open)>("zelusb_open");
         close = libs->fn<decltype(zelusb_close)>("zelusb_close");

@@ -10,6 +10,8 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "usbport/device_path.h"
 
@@ -22,6 +24,8 @@ struct FakeState {
     bool refuseOpen = false;
     bool present = true;
     std::string deviceId = "MFG:ZEL;CLS:PRINTER;";
+    std::vector<int> requestedOn;          // the descriptor of every request
+    std::function<void()> duringRequest;   // runs inside each request
 };
 
 class FakeBackend : public Backend {
@@ -38,11 +42,17 @@ public:
         ++state_.opens;
         return ::open("/dev/null", O_RDWR | O_NONBLOCK | O_CLOEXEC);
     }
-    bool present(int, const std::string&) const override { return state_.present; }
-    std::optional<std::string> deviceId(int, const std::string&) const override { return state_.deviceId; }
-    bool resetDevice(int, const std::string&) const override { return true; }
+    bool present(int fd, const std::string&) const override { return request(fd), state_.present; }
+    std::optional<std::string> deviceId(int fd, const std::string&) const override {
+        return request(fd), state_.deviceId;
+    }
+    bool resetDevice(int fd, const std::string&) const override { return request(fd), true; }
 
 private:
+    void request(int fd) const {
+        state_.requestedOn.push_back(fd);
+        if (state_.duringRequest) state_.duringRequest();
+    }
     FakeState& state_;
 };
 
@@ -153,6 +163,34 @@ TEST_F(HandleTableTest, RequestsReachTheBackend) {
     int size = 0;
     EXPECT_EQ(table.deviceIdString(h, nullptr, &size), 1);
     EXPECT_EQ(size, static_cast<int>(state.deviceId.size()) + 3);
+}
+
+// A driver may tell the open files of a device apart, and umockdev, standing
+// in for the driver in tests, answers requests on the descriptor open()
+// returned only: requests go to that one, not to a duplicate.
+TEST_F(HandleTableTest, RequestsGoToTheDescriptorTheDeviceWasOpenedWith) {
+    const int h = table.open(0);
+    int size = 0;
+    table.checkDevice(h);
+    table.resetDevice(h);
+    table.deviceIdString(h, nullptr, &size);
+    EXPECT_EQ(state.requestedOn, std::vector<int>(3, table.deviceHandle(h)));
+}
+
+// A close while a request runs outside the table's lock: the descriptor stays
+// open until the request is over, then goes.
+TEST_F(HandleTableTest, ADeviceClosedDuringARequestIsClosedAfterIt) {
+    const int h = table.open(0);
+    const int device = table.deviceHandle(h);
+    bool openDuringRequest = false;
+    state.duringRequest = [&] {
+        table.close(h);
+        openDuringRequest = fcntl(device, F_GETFD) != -1;
+    };
+    table.checkDevice(h);
+    EXPECT_TRUE(openDuringRequest);
+    EXPECT_EQ(table.deviceHandle(h), -1);
+    EXPECT_EQ(fcntl(device, F_GETFD), -1);
 }
 
 TEST_F(HandleTableTest, DestructionClosesEveryEntry) {

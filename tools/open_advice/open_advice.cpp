@@ -1,9 +1,7 @@
 #include "tools/open_advice/open_advice.h"
 
-#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <system_error>
 
 #include "platform/usb_environment.h"
+#include "usbport/backends/usblp/printer_node.h"
 #include "usbport/backends/usblp/sysfs_enumerator.h"
 #include "usbport/backends/usblp/sysfs_text.h"
 #include "usbport/text_file.h"
@@ -38,12 +37,7 @@ std::string groupOf(const std::string& node) {
 }
 
 // The same open as the library's: refused for the same reason.
-int tryOpen(const std::string& node) {
-    const int fd = open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno;
-    close(fd);
-    return 0;
-}
+int tryOpen(const std::string& node) { return usblp::openPrinterNode(node).error; }
 
 std::optional<unsigned> readId(const fs::path& file) {
     const auto text = zel::usbport::readTextFile(file.string());

@@ -1,13 +1,12 @@
 #include "usbport/backends/usblp/usblp_backend.h"
 
-#include <fcntl.h>
 #include <sys/ioctl.h>
 
-#include <cerrno>
 #include <cstdint>
 
 #include "platform/diagnostics.h"
 
+#include "usbport/backends/usblp/printer_node.h"
 #include "usbport/backends/usblp/sysfs_enumerator.h"
 #include "usbport/backends/usblp/sysfs_text.h"
 #include "usbport/backends/usblp/usblp_ioctl.h"
@@ -30,20 +29,13 @@ std::vector<DeviceInfo> UsblpBackend::enumerate() const {
 }
 
 int UsblpBackend::open(const DeviceInfo& device) const {
-    // Non-blocking: the driver has no time limit of its own on read or write,
-    // so the caller polls.
-    const int fd = ::open(device.location.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    // EACCES: the node belongs to a group the user is not in; EBUSY: another
-    // program has it open (the driver allows one).
-    if (fd < 0 && platform::diagnosticsOn(platform::DiagnosticsLevel::Errors))
-        platform::emitDiagnostics("SDKUsb_Open", device.location, platform::systemError("open", errno));
-    return fd;
+    OpenedNode opened = openPrinterNode(device.location);
+    if (!opened.fd && platform::diagnosticsOn(platform::DiagnosticsLevel::Errors))
+        platform::emitDiagnostics("SDKUsb_Open", device.location, platform::systemError(opened.step, opened.error));
+    return opened.fd.release();
 }
 
-bool UsblpBackend::present(int fd, const std::string&) const {
-    int busAddress[2] = {0, 0};
-    return ioctl(fd, kGetBusAddress, busAddress) == 0;
-}
+bool UsblpBackend::present(int fd, const std::string&) const { return answersBusAddress(fd); }
 
 std::optional<std::string> UsblpBackend::deviceId(int fd, const std::string&) const {
     std::uint8_t reply[kDeviceIdReplySize] = {};
