@@ -149,7 +149,9 @@ protected:
             ASSERT_EQ(listup(list), 1);
             ASSERT_EQ(select(list[0], &code), list[0]) << code;
         }
-        ctl({"clear"});
+        // Every fault was used up by the operation (the operation after
+        // recovery fails when one was not); only a printer that was left in
+        // a data phase needs help.
         if (dataPhase) ctl({"abort"});
         if (replugged && pageSession) selectMedium(current);
     }
@@ -189,6 +191,10 @@ protected:
         std::function<void()> prepare;
         std::function<Outcome()> run;
         std::function<void()> finish;
+        // When given, the fault comes once this returns, while `run` sends
+        // (for one call that sends a command and then its data).
+        std::function<void()> whenSending = nullptr;
+        bool sendsNothing = false;  // `run` sends nothing: every fault passes it by
     };
 
     void sweepData(const DataPhase& op) {
@@ -200,22 +206,39 @@ protected:
             SCOPED_TRACE(op.name + ", " + name(fault));
             const Resources before = held();
             op.prepare();
-            std::thread wakeUp;
-            if (fault == Fault::Unplugged) ctl({"unplug"});
-            if (fault == Fault::Silent || fault == Fault::Late) {
-                ASSERT_EQ(::kill(sim->pid(), SIGSTOP), 0);
-                wakeUp = std::thread([this, fault] {
+            // Unplugged, stopped, stopped for a moment or stopped on an error,
+            // at once or while `run` sends.
+            std::thread faulting([this, fault, &op] {
+                if (op.whenSending) op.whenSending();
+                if (fault == Fault::Unplugged && op.whenSending) {
+                    // Stopped first, so that the data still to come fills the
+                    // sockets and the unplug surely falls in the middle of it.
+                    EXPECT_EQ(::kill(sim->pid(), SIGSTOP), 0);
+                    waitStopped();
+                    std::thread unplug([this] { ctl({"unplug"}); });
+                    std::this_thread::sleep_for(milliseconds(50));  // its request waits for the emulator
+                    ::kill(sim->pid(), SIGCONT);
+                    unplug.join();
+                } else if (fault == Fault::Unplugged) {
+                    ctl({"unplug"});
+                }
+                if (fault == Fault::ErrorState) ctl({"error", "6", "8"});
+                if (fault == Fault::Silent || fault == Fault::Late) {
+                    EXPECT_EQ(::kill(sim->pid(), SIGSTOP), 0);
                     std::this_thread::sleep_for(milliseconds(fault == Fault::Late ? kLimitMs / 2 : 3 * kLimitMs));
                     ::kill(sim->pid(), SIGCONT);
-                });
-            }
-            if (fault == Fault::ErrorState) ctl({"error", "6", "8"});
+                }
+            });
+            if (!op.whenSending && fault != Fault::Silent && fault != Fault::Late) faulting.join();
+            if (!op.whenSending && (fault == Fault::Silent || fault == Fault::Late)) waitStopped();
             const auto started = steady_clock::now();
             const Outcome got = op.run();
             const auto took = duration_cast<milliseconds>(steady_clock::now() - started).count();
-            if (wakeUp.joinable()) wakeUp.join();
+            if (faulting.joinable()) faulting.join();
             op.finish();
-            if (fault == Fault::Unplugged) {
+            if (op.sendsNothing) {
+                EXPECT_EQ(got, good);
+            } else if (fault == Fault::Unplugged) {
                 // Whether the watcher deselected the printer first (2000) or the
                 // transfer failed (2600) is a race both sides of which are right.
                 EXPECT_EQ(got.flag, 0);
@@ -224,6 +247,7 @@ protected:
                 EXPECT_EQ(got, (fault == Fault::Late || fault == Fault::ErrorState ? good : kFailed));
             }
             EXPECT_LT(took, 2 * kLimitMs + 1000);
+            if (fault == Fault::ErrorState) ctl({"ready"});
             recover(fault);
             op.prepare();
             EXPECT_EQ(op.run(), good) << "the operation after recovery";
@@ -231,6 +255,19 @@ protected:
             EXPECT_EQ(held(), before);
             if (HasFailure()) return;
         }
+    }
+
+    // Waits until the emulator process is stopped (state T in /proc).
+    void waitStopped() {
+        const std::string file = "/proc/" + std::to_string(sim->pid()) + "/stat";
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream in(file);
+            std::string pid, comm, state;
+            in >> pid >> comm >> state;
+            if (state == "T") return;
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        ADD_FAILURE() << "zelsim did not stop";
     }
 
     // A page of `m`: opened, all its data written, closed; the outcome of the
@@ -336,6 +373,64 @@ TEST_F(FaultMatrix, PanelSheet) {
                [&] { return writePage(kPanels); }, [&] { endpage(nullptr); }});
 }
 
+// A page through the colour world a colour adjustment with two profiles put
+// in force: the colour matching runs while the printer fails.
+TEST_F(FaultMatrix, ColourAdjustedPage) {
+    use(kLarge);
+    auto adjust = libs->fn<decltype(zelusb_color_adjustmentEx)>("zelusb_color_adjustmentEx");
+    // ICC matching on, tone adjustment and unsharp mask off.
+    const unsigned char settings[16] = {0x10, 1, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0};
+    unsigned short code = 0xFFFF;
+    ASSERT_EQ(adjust(reinterpret_cast<const char*>(settings), "/usr/share/color/icc/colord/sRGB.icc",
+                     "/usr/share/color/icc/colord/AdobeRGB1998.icc", 0, 0, nullptr, 0, &code),
+              1);
+    ASSERT_EQ(code, 0);
+    sweepData({"colour-adjusted page",
+               [&] {
+                   unsigned short id = 0;
+                   ASSERT_EQ(startpage(0, &id, nullptr), 1);
+               },
+               [&] { return writePage(kLarge); }, [&] { endpage(nullptr); }});
+}
+
+// Page end sends nothing: whatever the printer does then, the page closes
+// and gives the printer back.
+TEST_F(FaultMatrix, PageEnd) {
+    use(kSmall);
+    sweepData({"page end",
+               [&] {
+                   unsigned short id = 0;
+                   ASSERT_EQ(startpage(0, &id, nullptr), 1);
+                   ASSERT_EQ(writePage(kSmall), kOk);
+               },
+               [&] {
+                   unsigned short result = 0xFFFF;
+                   const int flag = endpage(&result);
+                   return Outcome{flag, result};
+               },
+               [] {}, nullptr, true});
+}
+
+// The firmware's data follows its Update Command in the same call: the fault
+// comes once the data flows.
+TEST_F(FaultMatrix, FirmwareData) {
+    auto update = libs->fn<decltype(zelusb_updateFirmware)>("zelusb_updateFirmware");
+    const auto file = sim->dir().parent_path() / "main.bin";
+    std::ofstream(file, std::ios::binary) << std::string(4u << 20, 'M');
+    sweepData({"firmware data", [] {},
+               [&] {
+                   unsigned short code = 0xFFFF;
+                   const int flag = update(0x02, file.c_str(), &code);
+                   return Outcome{flag, code};
+               },
+               [] {},
+               [&] {
+                   // The printer takes the data.
+                   for (std::string shown; shown.find("data phase: update") == std::string::npos;)
+                       sim->ctl(0, {"show"}, &shown);
+               }});
+}
+
 TEST_F(FaultMatrix, ToneCurveBlocks) {
     ctl({"set", "block-size", "255"});
     auto read = libs->fn<decltype(zelusb_getPrinterToneCurve)>("zelusb_getPrinterToneCurve");
@@ -377,6 +472,7 @@ TEST_F(FaultMatrix, InformationTags) {
         // repeated one.
         std::vector<unsigned> faulted{1, static_cast<unsigned>(exchanges.size() - 1)};
         if (tag == 0) faulted.push_back(0);
+        if (exchanges.size() == 1) continue;  // the status query alone (tags 2, 26)
         sweep({"tag " + std::to_string(tag),
                [&] {
                    auto buffer = std::make_unique<std::uint8_t[]>(size);
