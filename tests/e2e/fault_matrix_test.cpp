@@ -417,7 +417,8 @@ TEST_F(FaultMatrix, FirmwareData) {
     auto update = libs->fn<decltype(zelusb_updateFirmware)>("zelusb_updateFirmware");
     const auto file = sim->dir().parent_path() / "main.bin";
     std::ofstream(file, std::ios::binary) << std::string(4u << 20, 'M');
-    sweepData({"firmware data", [] {},
+    std::uintmax_t logged = 0;
+    sweepData({"firmware data", [&] { logged = std::filesystem::file_size(sim->logFile()); },
                [&] {
                    unsigned short code = 0xFFFF;
                    const int flag = update(0x02, file.c_str(), &code);
@@ -425,9 +426,10 @@ TEST_F(FaultMatrix, FirmwareData) {
                },
                [] {},
                [&] {
-                   // The printer takes the data.
-                   for (std::string shown; shown.find("data phase: update") == std::string::npos;)
-                       sim->ctl(0, {"show"}, &shown);
+                   // The printer took a first part of the data: its traffic log
+                   // grew by a megabyte (some 128 pieces of the 1024).
+                   while (std::filesystem::file_size(sim->logFile()) < logged + (1u << 20))
+                       std::this_thread::sleep_for(microseconds(200));
                }});
 }
 
