@@ -304,6 +304,20 @@ protected:
         }
     }
 
+    // The library opened again for download mode.
+    void openForDownload() {
+        close();
+        pageSession = false;
+        startDl = libs->fn<decltype(zelusb_startDlMode)>("zelusb_startDlMode");
+        endDl = libs->fn<decltype(zelusb_endDlMode)>("zelusb_endDlMode");
+        cont = libs->fn<decltype(zelusb_continue)>("zelusb_continue");
+        unsigned short code = 0xFFFF;
+        ASSERT_EQ(libs->fn<decltype(zelusb_openDownload)>("zelusb_openDownload")(0, &code), 1) << code;
+    }
+
+    decltype(&zelusb_startDlMode) startDl = nullptr;
+    decltype(&zelusb_endDlMode) endDl = nullptr;
+    decltype(&zelusb_continue) cont = nullptr;
     Medium current = kSmall;
     bool pageSession = true;  // false in a download session
     decltype(&zelusb_getPrinterInfo) getInfo = nullptr;
@@ -518,14 +532,7 @@ TEST_F(FaultMatrix, FirmwareUpdateCommand) {
 
 // Download mode's start is one exchange; any failure of it is 3200.
 TEST_F(FaultMatrix, DownloadModeStart) {
-    close();
-    pageSession = false;
-    auto openDownload = libs->fn<decltype(zelusb_openDownload)>("zelusb_openDownload");
-    auto startDl = libs->fn<decltype(zelusb_startDlMode)>("zelusb_startDlMode");
-    auto endDl = libs->fn<decltype(zelusb_endDlMode)>("zelusb_endDlMode");
-    auto cont = libs->fn<decltype(zelusb_continue)>("zelusb_continue");
-    unsigned short code = 0xFFFF;
-    ASSERT_EQ(openDownload(0, &code), 1) << code;
+    ASSERT_NO_FATAL_FAILURE(openForDownload());
     constexpr Outcome kStartFailed{0, 3200};
     sweep({"download mode start",
            [&] {
@@ -546,14 +553,7 @@ TEST_F(FaultMatrix, DownloadModeStart) {
 // The data of download mode goes out call by call: the faults come between
 // two calls.
 TEST_F(FaultMatrix, DownloadModeData) {
-    close();
-    pageSession = false;
-    auto openDownload = libs->fn<decltype(zelusb_openDownload)>("zelusb_openDownload");
-    auto startDl = libs->fn<decltype(zelusb_startDlMode)>("zelusb_startDlMode");
-    auto endDl = libs->fn<decltype(zelusb_endDlMode)>("zelusb_endDlMode");
-    auto cont = libs->fn<decltype(zelusb_continue)>("zelusb_continue");
-    unsigned short code = 0xFFFF;
-    ASSERT_EQ(openDownload(0, &code), 1) << code;
+    ASSERT_NO_FATAL_FAILURE(openForDownload());
     const Bytes image = zel::test::pattern(4u << 20, 5);
     sweepData({"download data",
                [&] {
