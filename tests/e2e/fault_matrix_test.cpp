@@ -7,11 +7,8 @@
 #include <signal.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstring>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
