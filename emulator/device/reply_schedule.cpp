@@ -2,8 +2,8 @@
 
 namespace zelsim {
 
-void ReplySchedule::add(std::uint64_t dueUs, std::uint64_t connection, std::uint64_t epoch, Bytes bytes) {
-    queue_.push(ScheduledReply{dueUs, sequence_++, connection, epoch, std::move(bytes)});
+void ReplySchedule::add(std::uint64_t dueUs, std::uint64_t connection, std::uint64_t epoch, Bytes bytes, bool unplug) {
+    queue_.push(ScheduledReply{dueUs, sequence_++, connection, epoch, std::move(bytes), unplug});
 }
 
 std::optional<std::uint64_t> ReplySchedule::nextDueUs() const {

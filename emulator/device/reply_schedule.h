@@ -18,11 +18,12 @@ struct ScheduledReply {
     std::uint64_t connection = 0;
     std::uint64_t epoch = 0;  // the connection's epoch when scheduled; a device reset moves it on
     Bytes bytes;
+    bool unplug = false;  // unplug the connection's printer instead of sending
 };
 
 class ReplySchedule {
 public:
-    void add(std::uint64_t dueUs, std::uint64_t connection, std::uint64_t epoch, Bytes bytes);
+    void add(std::uint64_t dueUs, std::uint64_t connection, std::uint64_t epoch, Bytes bytes, bool unplug = false);
     std::optional<std::uint64_t> nextDueUs() const;
     // Removes and returns every reply due at nowUs, in order.
     std::vector<ScheduledReply> takeDue(std::uint64_t nowUs);

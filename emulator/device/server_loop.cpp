@@ -179,7 +179,7 @@ void Server::Impl::readConnection(std::uint64_t id) {
         const std::uint64_t epoch = found->second.epoch;
         for (Reply& reply : replies) {
             due += std::uint64_t{reply.delayMs} * 1000;
-            schedule.add(due, id, epoch, std::move(reply.bytes));
+            schedule.add(due, id, epoch, std::move(reply.bytes), reply.unplug);
         }
     }
 }
@@ -222,6 +222,10 @@ void Server::Impl::sendDueReplies() {
     for (ScheduledReply& reply : schedule.takeDue(nowUs())) {
         const auto found = connections.find(reply.connection);
         if (found == connections.end() || found->second.epoch != reply.epoch) continue;
+        if (reply.unplug) {
+            unplugPrinter(found->second.printer);
+            continue;
+        }
         found->second.outgoing.push_back(std::move(reply.bytes));
         flushConnection(reply.connection);
     }

@@ -100,6 +100,7 @@ const AnswerFault* errorFault(const std::vector<AnswerFault>& due) {
 std::vector<Reply> applyFaults(std::uint16_t commandId, std::vector<Bytes> messages,
                                const std::vector<AnswerFault>& due) {
     bool drop = false;
+    bool unplug = false;
     std::uint32_t delayMs = 0;
     std::uint32_t blockGapMs = 0;
     for (const AnswerFault& f : due) {
@@ -108,6 +109,8 @@ std::vector<Reply> applyFaults(std::uint16_t commandId, std::vector<Bytes> messa
         switch (f.kind) {
         case FaultKind::ErrorAnswer: break;
         case FaultKind::Drop: drop = true; break;
+        case FaultKind::Unplug: unplug = true; break;
+        case FaultKind::Garbage: messages.assign(1, Bytes(static_cast<std::size_t>(f.value), kGarbageByte)); break;
         case FaultKind::Delay: delayMs = static_cast<std::uint32_t>(f.value); break;
         case FaultKind::Trickle: blockGapMs = static_cast<std::uint32_t>(f.value); break;
         case FaultKind::BadLength: {
@@ -124,6 +127,7 @@ std::vector<Reply> applyFaults(std::uint16_t commandId, std::vector<Bytes> messa
         }
     }
     std::vector<Reply> replies;
+    if (unplug) return {Reply{{}, delayMs, true}};
     if (drop) return replies;
     for (Bytes& m : messages) replies.push_back({std::move(m), blockGapMs});
     if (!replies.empty()) replies.front().delayMs = delayMs;

@@ -25,7 +25,13 @@ enum class FaultKind : std::uint8_t {
     ShortBlock,   // data block `block` is sent as its first `value` bytes (0 or 1)
     BlockCount,   // data block `block` carries `value` in its count byte
     Trickle,      // each data block is sent `value` milliseconds after the one before it
+    Garbage,      // the command is carried out; `value` bytes 0xA5 are sent instead of its answer and blocks
+    Unplug,       // the command is carried out; instead of answering, the printer is unplugged
 };
+
+// The byte a garbage answer is made of: no answer kind, and a payload length
+// (0xA5A5) that no answer of at most 300 bytes can match.
+inline constexpr std::uint8_t kGarbageByte = 0xA5;
 
 struct AnswerFault {
     FaultKind kind = FaultKind::Drop;

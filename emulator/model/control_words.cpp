@@ -190,6 +190,11 @@ std::string fault(PrinterModel& model, int printer, const Words& w, unsigned ski
         }
         text = "size answers: data block " + w[3] +
                (w[2] == "drop" ? " and the later ones dropped" : w[2] == "short" ? " cut short" : " count byte " + w[4]);
+    } else if (verb == "garbage") {
+        arity(w, 2, 3);
+        f.kind = FaultKind::Garbage;
+        f.value = w.size() == 3 ? static_cast<int>(number(w[2], 1, 512)) : 16;
+        text = "answers are " + std::to_string(f.value) + " garbage bytes";
     } else {
         return {};
     }
@@ -264,6 +269,11 @@ std::string runControlWords(PrinterModel& model, int printer, const Words& w) {
     if (verb == "after") {
         if (w.size() < 3) bad("expected: after K FAULT...");
         const unsigned skip = countArg(w[1]);
+        if (w[2] == "unplug") {  // a plain "unplug" is the device side's, at once
+            arity(w, 3, 3);
+            model.addFault(printer, AnswerFault{FaultKind::Unplug, skip, 1, 0, 0, 0, 0});
+            return "after " + w[1] + " commands: the printer is unplugged instead of answering\n";
+        }
         const std::string text = fault(model, printer, Words(w.begin() + 2, w.end()), skip);
         if (text.empty()) bad("not an answer fault: " + w[2] + "; see help");
         return "after " + w[1] + " commands: " + text;

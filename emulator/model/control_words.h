@@ -69,9 +69,14 @@ used up by them; "faults clear" forgets them)
                             data block BLOCK carries VALUE in its count byte (byte 1)
   blocks N trickle MS       each data block after a size answer comes MS milliseconds
                             after the one before it (a printer that trickles its data)
+  garbage N [BYTES]         carry out the commands, but answer each with BYTES bytes
+                            0xA5 (1..512, default 16) and no data blocks: no answer kind, a
+                            length field that disagrees
   after K FAULT...          any fault above that lets K commands (of any kind)
                             pass first: "after 1 errorclass 1 0x31" leaves the
                             next command alone and refuses the one after it
+  after K unplug            let K commands pass, carry out the next one and, instead
+                            of answering it, unplug the printer (until "plug")
   faults clear              forget the pending answer faults
   clear                     ready, awake, not busy, no pending answer faults
 

@@ -59,6 +59,8 @@ void addFaults(std::string& out, const AnswerFaults& faults) {
         case FaultKind::ShortBlock: add(out, " block %u cut to %d bytes", f.block, f.value); break;
         case FaultKind::BlockCount: add(out, " block %u count byte %d", f.block, f.value); break;
         case FaultKind::Trickle: add(out, " blocks %d ms apart", f.value); break;
+        case FaultKind::Garbage: add(out, " %d garbage bytes", f.value); break;
+        case FaultKind::Unplug: out += " unplug"; break;
         }
         add(out, " x%u", f.count);
         if (f.skip) add(out, " after %u commands", f.skip);

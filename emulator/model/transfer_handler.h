@@ -20,6 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 struct Reply {
     Bytes bytes;
     std::uint32_t delayMs = 0;
+    // Instead of sending anything, the printer is unplugged (when due): its
+    // connections close, and it stays away until it is plugged back.
+    bool unplug = false;
 };
 
 class TransferHandler {

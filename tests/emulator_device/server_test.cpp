@@ -216,6 +216,20 @@ TEST_F(ServerTest, UnplugHangsUpAtOnceAndPlugPublishesAgain) {
     EXPECT_EQ(again.request("back"), "back");
 }
 
+TEST_F(ServerTest, AReplyThatUnplugsHangsUpInsteadOfAnswering) {
+    handler.script[0] = {Reply{{}, 0, true}};
+    Server server(config(2), handler);
+    server.start();
+    const auto host = HostConnection::data(server.entryPath(0));
+    const auto other = HostConnection::data(server.entryPath(1));
+    ASSERT_TRUE(host.send("go"));
+    EXPECT_TRUE(host.hungUp(5000));
+    EXPECT_FALSE(server.plugged(0));
+    EXPECT_EQ(other.request("still"), "still");
+    ASSERT_TRUE(server.plug(0));
+    EXPECT_TRUE(HostConnection::data(server.entryPath(0)).connected());
+}
+
 TEST_F(ServerTest, EntryControlSocketAnswersPresenceDeviceIdAndReset) {
     handler.script[0] = {reply("pending", 500)};
     Server server(config(1), handler);

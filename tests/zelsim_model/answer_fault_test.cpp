@@ -51,6 +51,29 @@ TEST_F(AnswerFaultTest, TrickleSpacesTheDataBlocksOfTheNextSizeAnswers) {
     EXPECT_EQ(transfer({0x05, 0x40, 0x02, 0x00, 0x01, 0x01}).at(1).delayMs, 0u);
 }
 
+TEST_F(AnswerFaultTest, GarbageReplacesTheAnswerAndItsBlocksButTheCommandIsCarriedOut) {
+    model.addFault(0, fault(FaultKind::Garbage, 2, 12));
+    const auto set = transfer(kSetParameter17To5);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].bytes, Bytes(12, kGarbageByte));
+    const auto curve = transfer({0x05, 0x40, 0x02, 0x00, 0x01, 0x01});
+    ASSERT_EQ(curve.size(), 1u);  // no data blocks
+    EXPECT_EQ(curve[0].bytes, Bytes(12, kGarbageByte));
+    EXPECT_EQ(send(model, kGetParameter17), std::vector<Bytes>{ok({5, 0, 0, 0})});
+}
+
+TEST_F(AnswerFaultTest, UnplugReplacesTheAnswerAfterItsDelay) {
+    model.addFault(0, fault(FaultKind::Unplug, 1, 0, 1));
+    model.addFault(0, fault(FaultKind::Delay, 1, 300, 1));
+    EXPECT_FALSE(transfer(kGetStatus).at(0).unplug);
+    const auto replies = transfer(kSetParameter17To5);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].unplug);
+    EXPECT_TRUE(replies[0].bytes.empty());
+    EXPECT_EQ(replies[0].delayMs, 300u);
+    EXPECT_EQ(send(model, kGetParameter17), std::vector<Bytes>{ok({5, 0, 0, 0})});  // carried out
+}
+
 TEST_F(AnswerFaultTest, DroppedAnswerStillCarriesOutTheCommand) {
     model.addFault(0, fault(FaultKind::Drop, 1));
     EXPECT_TRUE(transfer(kSetParameter17To5).empty());

@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Words{"blocks", "1", "count", "1"}, Words{"blocks", "1", "spill", "1"}, Words{"blocks", "1"},
                       Words{"blocks", "1", "trickle"}, Words{"blocks", "1", "trickle", "-1"},
                       Words{"errorlog", "add", "1"}, Words{"errorlog", "add", "1", "2", "101"}, Words{"errorlog"},
-                      Words{"job", "0", "1"}, Words{"job", "5", "0"}, Words{"job", "5"}));
+                      Words{"job", "0", "1"}, Words{"job", "5", "0"}, Words{"job", "5"},
+                      Words{"garbage"}, Words{"garbage", "1", "0"}, Words{"garbage", "1", "513"},
+                      Words{"unplug"}, Words{"after", "1", "unplug", "1"}));
 
 TEST(ControlWords, BlockSizeCutsTheDataIntoBlocksOfThatSize) {
     PrinterModel model(ModelOptions{});
@@ -242,6 +244,7 @@ TEST(ControlWords, HelpListsEveryWord) {
                              "busy", "delay", "drop", "badlength", "errorclass", "faults clear", "clear", "set print-time",
                              "set rewrite-time", "set diag-time", "set data-timeout", "set block-size", "set preprint-bytes", "abort", "payload",
                              "count", "jobstate", "blocks N drop", "blocks N short", "blocks N count", "blocks N trickle", "after K",
+                             "garbage", "after K unplug",
                              "errorlog clear", "errorlog add", "job PRINTID", "eeprom"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
@@ -254,12 +257,16 @@ TEST(ControlWords, ShowReportsTheState) {
     model.onControl(1, {"busy", "on"});
     model.onControl(1, {"delay", "2", "300"});
     model.onControl(1, {"after", "3", "blocks", "1", "short", "2", "0"});
+    EXPECT_EQ(model.onControl(1, {"garbage", "1", "20"}), "the next 1 answers are 20 garbage bytes\n");
+    EXPECT_EQ(model.onControl(1, {"after", "5", "unplug"}),
+              "after 5 commands: the printer is unplugged instead of answering\n");
     EXPECT_EQ(model.onControl(1, {"blocks", "1", "trickle", "50"}), "the next 1 size answers: data blocks 50 ms apart\n");
     const std::string show = model.onControl(1, {"show"});
     for (const char* line : {"printer 1, serial ZSIM0002\n", "status byte 0x11, mode byte 0x00, busy\n",
                              "error: category 6, detail 8\n", "clock: not set\n", "job record 1: empty (shown busy)\n",
                              "data phase: none\n",
-                             "answer faults: delay 300 ms x2; block 2 cut to 0 bytes x1 after 3 commands; blocks 50 ms apart x1;\n",
+                             "answer faults: delay 300 ms x2; block 2 cut to 0 bytes x1 after 3 commands; 20 garbage bytes x1;"
+                             " unplug x1 after 5 commands; blocks 50 ms apart x1;\n",
                              "firmware 2: MAINPRG / MAIN PROGRAM / 2016/02/20, version 02.10\n",
                              "counters: 1200 1200 1250 400 0 0 0\n", "error log: 4 entries (newest 6/8, 6/8, 6/3)\n"})
         EXPECT_NE(show.find(line), std::string::npos) << line << "\nin:\n" << show;
