@@ -1,0 +1,38 @@
+"""The printer disappears while a page is on its way: the page fails with the
+library's code, the printer is given back, and it prints again once plugged in."""
+
+from __future__ import annotations
+
+import pytest
+
+import zelusb
+from pages import pattern
+
+
+def test_unplugging_during_a_page_raises_and_releases_the_printer(sim):
+    with zelusb.open() as lib:
+        printer = lib.printers()[0]
+        medium = printer.media()[1]  # 1844 x 2492: a hundred pieces
+        page = pattern(medium.width * medium.height * 3, 3)
+        sent = []
+
+        def unplug_after_the_first_piece(done, total):
+            if not sent:
+                sim.ctl(0, "unplug")
+            sent.append(done)
+
+        with pytest.raises(zelusb.Error) as raised:
+            printer.print_image(page, media=medium, progress=unplug_after_the_first_piece,
+                                width=medium.width, height=medium.height)
+    assert isinstance(raised.value, (zelusb.CommunicationError, zelusb.NotFoundError))
+    assert raised.value.code in (2600, 2000)
+    assert f"{sent[-1]} of {len(page)} bytes sent" in str(raised.value)
+    assert len(sent) < 100
+
+    sim.ctl(0, "plug")
+    sim.ctl(0, "abort", check=False)  # the printer still waits for the rest of the page
+    with zelusb.open() as lib:
+        printer = lib.printers()[0]
+        small = pattern(medium.width * 1240 * 3, 4)
+        printer.print_image(small, width=medium.width, height=1240)
+    assert sim.received(0, len(small)) == small
