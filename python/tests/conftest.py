@@ -58,13 +58,23 @@ class Zelsim:
         """The files the emulator saved for printer with this extension, in order."""
         return sorted((self.out / f"printer{printer}").glob("*" + extension))
 
+    def mark_captures(self) -> None:
+        """From now on received() returns only what the emulator saves after this call."""
+        self._taken = {}
+        for printer in range(PRINTERS):
+            for extension in (".raw", ".bin"):
+                self._taken[printer, extension] = len(self.captured(printer, extension))
+
     def received(self, printer: int, size: int, extension: str = ".raw") -> bytes:
-        """The last capture of printer, once it holds size bytes or stopped growing for five seconds."""
+        """The next capture of printer (a page or a firmware file), once it holds size bytes
+        or five seconds passed."""
+        number = self._taken[printer, extension]
         deadline = time.monotonic() + 5
         while True:
             files = self.captured(printer, extension)
-            data = files[-1].read_bytes() if files else b""
+            data = files[number].read_bytes() if len(files) > number else b""
             if len(data) >= size or time.monotonic() > deadline:
+                self._taken[printer, extension] = number + 1
                 return data
             time.sleep(0.02)
 
@@ -86,9 +96,9 @@ class Zelsim:
 
 @pytest.fixture(scope="session")
 def zelsim() -> Iterator[Zelsim]:
-    # Pages print for a moment only, so a test's pages never fill the
+    # Pages print at once, so a test's pages never fill the
     # printer's two job records; a page cut off by an unplug ends by itself.
-    sim = Zelsim(PRINTERS, "--print-time", "50", "--data-timeout", "1000")
+    sim = Zelsim(PRINTERS, "--print-time", "0", "--data-timeout", "1000")
     # libusbport reads these once, when the binding first loads the libraries.
     os.environ.update(ZELUSB_BACKEND="sim", ZELUSB_SIM_DIR=str(sim.dir), ZELUSB_IO_TIMEOUT_MS="2000")
     yield sim
@@ -102,6 +112,7 @@ def sim(zelsim: Zelsim) -> Zelsim:
         zelsim.ctl(printer, "plug", check=False)
         zelsim.ctl(printer, "clear")
         zelsim.ctl(printer, "media", "default")
+    zelsim.mark_captures()
     return zelsim
 
 

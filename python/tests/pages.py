@@ -10,8 +10,10 @@ SMALL = (ord("C"), 64, 16)  # code, width, height: a single-image medium of 64 x
 
 
 def pattern(size: int, seed: int) -> bytes:
-    """size bytes that differ from byte to byte, row to row and seed to seed."""
-    return bytes((i * 131 + seed * 7 + i // 997) & 0xFF for i in range(size))
+    """size bytes that differ from byte to byte, row to row and seed to seed: a run of
+    1021 bytes (a prime, so no row width divides it) over and over."""
+    run = bytes((i * 131 + seed * 7 + i // 13) & 0xFF for i in range(1021))
+    return (run * (size // len(run) + 1))[:size]
 
 
 def add_medium(sim, printer: int, code: int, width: int, sheet_height: int, layout: int) -> None:

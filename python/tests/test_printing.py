@@ -4,6 +4,7 @@ every kind of image the binding takes, with the page settings as keywords."""
 from __future__ import annotations
 
 import math
+import re
 import os
 
 import pytest
@@ -50,7 +51,7 @@ def test_every_kind_of_image_reaches_the_printer_byte_for_byte(sim, convert):
         printer = lib.printers()[0]
         medium, page = small_medium(sim, printer)
         image = convert(page, medium.width, medium.height)
-        sizes = {} if hasattr(image, "shape") or hasattr(image, "mode") else {"width": 64, "height": 16}
+        sizes = {"width": 64, "height": 16} if isinstance(image, (bytes, bytearray, memoryview)) else {}
         printer.print_image(image, media=medium, **sizes)
     assert sim.received(0, len(page)) == page
 
@@ -107,7 +108,6 @@ def test_gamma_reaches_the_printer_and_does_not_stay_for_the_next_page(sim):
         assert sim.received(0, len(page)) == bytes(table[b] for b in page)
         printer.print_image(page, media=medium, width=medium.width, height=medium.height)
         assert sim.received(0, len(page)) == page
-        assert len(sim.captured(0, ".raw")) == 2
 
 
 def test_sharpening_presets_coefficients_and_files_agree(sim, tmp_path):
@@ -121,7 +121,6 @@ def test_sharpening_presets_coefficients_and_files_agree(sim, tmp_path):
         for sharpening in (None, "normal", kernel, text):
             printer.print_image(page, media=medium, width=medium.width, height=medium.height, sharpening=sharpening)
             received.append(sim.received(0, len(page)))
-            sim.ctl(0, "clear")
     assert received[0] == page
     assert received[1] != page
     assert received[1] == received[2] == received[3]
@@ -131,10 +130,9 @@ def test_copies_reach_the_print_command(sim):
     with zelusb.open() as lib:
         printer = lib.printers()[0]
         medium, page = small_medium(sim, printer)
-        sim.ctl(0, "set", "print-time", "60000")
-        printer.print_image(page, media=medium, width=medium.width, height=medium.height, copies=3)
+        job = printer.print_image(page, media=medium, width=medium.width, height=medium.height, copies=3)
         shown = sim.ctl(0, "show")
-    assert "copies 3" in shown or "3 copies" in shown, shown
+    assert re.search(rf"print ID {job & 0xFF}, 64 x 16, copies \d/3", shown), shown
 
 
 def test_colour_matching_between_two_rgb_profiles(sim):

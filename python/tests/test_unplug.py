@@ -31,6 +31,7 @@ def test_unplugging_during_a_page_raises_and_releases_the_printer(sim):
 
     sim.ctl(0, "plug")
     sim.ctl(0, "abort", check=False)  # the printer still waits for the rest of the page
+    sim.mark_captures()  # past what it kept of the page cut off
     with zelusb.open() as lib:
         printer = lib.printers()[0]
         small = pattern(medium.width * 1240 * 3, 4)
