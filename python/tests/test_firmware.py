@@ -47,3 +47,15 @@ def test_a_file_the_part_does_not_take_is_refused(sim, tmp_path, size, part):
             lib.printers()[0].update_firmware(firmware, part)
     assert raised.value.code == 1005
     assert sim.captured(0, ".bin") == before
+
+
+def test_a_printer_that_rewrites_too_long_is_busy(sim, tmp_path):
+    firmware = tmp_path / "dsp.bin"
+    firmware.write_bytes(pattern(61339, 7))
+    sim.ctl(0, "set", "rewrite-time", "5000")
+    with zelusb.open() as lib:
+        with pytest.raises(zelusb.BusyError) as raised:
+            lib.printers()[0].update_firmware(firmware, zelusb.FirmwarePart.DSP, reset=True, timeout=0.6)
+    assert raised.value.code == 2107
+    assert "did not finish rewriting its firmware in 0.6 s" in str(raised.value)
+    assert sim.received(0, 61339, ".bin") == firmware.read_bytes()

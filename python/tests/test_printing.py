@@ -10,7 +10,7 @@ import os
 import pytest
 
 import zelusb
-from pages import SMALL, add_medium, pattern, small_medium
+from pages import add_medium, pattern, small_medium
 
 
 def as_bytearray(data: bytes, width: int, height: int):

@@ -17,7 +17,7 @@ from .errors import BUSY_REWRITING, E_FILE, error_for
 Progress = Callable[[str, float, float], None]
 
 _RESET_FLAG = 0x10
-_POLL_SECONDS = 0.25  # the printer tells its state only when asked
+_POLL_SECONDS = 0.5  # the printer tells its state only when asked
 
 
 class Part(enum.IntEnum):
@@ -59,15 +59,16 @@ def update(path: str, part: Union[Part, int], reset: bool, progress: Optional[Pr
 
 
 def _wait_while_rewriting(report: Progress, timeout: float) -> None:
+    # Asked half a second after the last byte at the earliest, as fwtool does:
+    # a printer that restarts takes a moment before it reports the rewrite.
     status = _native.zelusb().zelusb_status
     start = time.monotonic()
-    code = ctypes.c_ushort(BUSY_REWRITING)
+    code = ctypes.c_ushort(0)
     while True:
-        waited = time.monotonic() - start
-        report("rewriting", min(waited, timeout), timeout)
+        report("rewriting", min(time.monotonic() - start, timeout), timeout)
+        time.sleep(_POLL_SECONDS)
         status(ctypes.byref(code))
         if code.value != BUSY_REWRITING:
-            break
-        if waited > timeout:
+            return
+        if time.monotonic() - start > timeout:
             raise error_for(BUSY_REWRITING, f"the printer did not finish rewriting its firmware in {timeout:g} s")
-        time.sleep(_POLL_SECONDS)
