@@ -39,6 +39,7 @@ class Zelsim:
         self.dir = self.root / "sim"
         self.out = self.root / "out"
         self.log = self.root / "traffic.log"
+        self.changed = set()  # printers whose state a test changed through ctl
         self.process = subprocess.Popen(
             [_zelsim(), "serve", "--dir", str(self.dir), "--printers", str(printers), "--log", str(self.log),
              "--out", str(self.out), *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -48,6 +49,7 @@ class Zelsim:
             raise RuntimeError("zelsim serve did not start")
 
     def ctl(self, printer: int, *words: str, check: bool = True) -> str:
+        self.changed.add(printer)
         done = subprocess.run([_zelsim(), "ctl", "--dir", str(self.dir), str(printer), *words],
                               capture_output=True, text=True, timeout=_WAIT_SECONDS)
         if check and done.returncode != 0:
@@ -108,10 +110,12 @@ def zelsim() -> Iterator[Zelsim]:
 @pytest.fixture
 def sim(zelsim: Zelsim) -> Zelsim:
     """The emulator with every printer plugged in, ready, awake, idle and with its default media."""
-    for printer in range(PRINTERS):
+    for printer in sorted(zelsim.changed):
         zelsim.ctl(printer, "plug", check=False)
         zelsim.ctl(printer, "clear")
         zelsim.ctl(printer, "media", "default")
+        zelsim.ctl(printer, "set", "rewrite-time", "5000")
+    zelsim.changed.clear()
     zelsim.mark_captures()
     return zelsim
 
