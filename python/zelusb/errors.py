@@ -12,7 +12,6 @@ from typing import Optional
 
 from . import _native
 
-OK = 0
 E_FILE = 1005
 E_PARAMETER = 1006
 E_PRINTER_IN_USE = 1500

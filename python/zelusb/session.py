@@ -10,7 +10,6 @@ from . import _native
 from .errors import E_NO_SESSION, NoSessionError, ThreadError, error_for
 
 _SERIAL_SIZE = 8
-_NO_PRINTER = 255
 
 # The threads of this process that have the library open, with the number of
 # open Library objects each; open and close of all threads go through _lock.
@@ -88,9 +87,14 @@ class Library:
         library = _native.zelusb()
         indexes = (ctypes.c_ubyte * 128)()
         serials = (ctypes.c_ubyte * (128 * _SERIAL_SIZE))()
-        count = library.zelusb_listupPrinter(indexes)
-        if library.zelusb_listupPrinterSN(serials) != count:
-            count = library.zelusb_listupPrinter(indexes)  # the printers changed in between: once more
+        # Two listings, of device indexes and of serial numbers: once more when
+        # a printer came or went between them.
+        for _ in range(2):
+            count = library.zelusb_listupPrinter(indexes)
+            listed = library.zelusb_listupPrinterSN(serials)
+            if listed == count:
+                break
+        count = min(count, listed)
         printers = []
         for i in range(max(count, 0)):
             serial = bytes(serials[i * _SERIAL_SIZE:(i + 1) * _SERIAL_SIZE])
