@@ -160,3 +160,37 @@ def test_the_acceptance_snippet_as_written(sim):
             printer.info(65535)   # raises zelusb.Error with .code set (an unknown tag)
     assert raised.value.code == 1006
     assert sim.received(0, medium.width * medium.height * 3) == bytes(medium.width * medium.height * 3)
+
+
+def numpy_image(shape, dtype):
+    numpy = pytest.importorskip("numpy")
+    return numpy.zeros(shape, dtype=dtype)
+
+
+# (name, image, keywords, exception, words of its message)
+REFUSED = [
+    ("bytes without a size", lambda: bytes(64 * 16 * 3), {}, ValueError, "width and height are needed"),
+    ("bytes of another size", lambda: bytes(100), {"width": 64, "height": 16}, ValueError, "not 100"),
+    ("not an image", lambda: 42, {}, TypeError, "not int"),
+    ("16-bit pixels", lambda: numpy_image((16, 64, 3), "uint16"), {}, TypeError, "8-bit"),
+    ("four channels", lambda: numpy_image((16, 64, 4), "uint8"), {}, ValueError, "3 channels"),
+    ("a size that disagrees", lambda: numpy_image((16, 64, 3), "uint8"), {"width": 32}, ValueError, "64 x 16"),
+    ("panels of two sizes", lambda: [numpy_image((16, 64, 3), "uint8"), numpy_image((8, 64, 3), "uint8")], {},
+     zelusb.ParameterError, "one size"),
+    ("channel order", lambda: bytes(64 * 16 * 3), {"width": 64, "height": 16, "channel_order": "GRB"},
+     zelusb.ParameterError, "RGB or BGR"),
+    ("no copies", lambda: bytes(64 * 16 * 3), {"width": 64, "height": 16, "copies": 0}, zelusb.ParameterError,
+     "copies are 1 to 65535"),
+]
+
+
+@pytest.mark.parametrize("name,image,keywords,exception,words", REFUSED, ids=[c[0] for c in REFUSED])
+def test_images_that_cannot_be_printed_are_refused_before_anything_is_sent(sim, name, image, keywords, exception,
+                                                                          words):
+    with zelusb.open() as lib:
+        printer = lib.printers()[0]
+        before = sim.traffic_lines()
+        with pytest.raises(exception) as raised:
+            printer.print_image(image(), **keywords)
+        assert sim.traffic_lines() == before
+    assert words in str(raised.value)
