@@ -57,16 +57,15 @@ def test_every_kind_of_image_reaches_the_printer_byte_for_byte(sim, convert):
 
 
 def test_a_whole_page_in_pieces_with_progress_and_the_medium_found_by_size(sim):
+    add_medium(sim, 0, ord("D"), 64, 400, 0)
     with zelusb.open() as lib:
         printer = lib.printers()[0]
-        medium = printer.media()[0]
-        page = pattern(medium.width * medium.height * 3, 1)
+        page = pattern(64 * 400 * 3, 1)
         seen = []
-        job = printer.print_image(page, width=medium.width, height=medium.height,
-                                  progress=lambda sent, total: seen.append((sent, total)))
+        job = printer.print_image(page, width=64, height=400, progress=lambda sent, total: seen.append((sent, total)))
     assert sim.received(0, len(page)) == page
     assert job & 0xFF00 == printer.index << 8
-    assert len(seen) > 10 and seen[-1] == (len(page), len(page))
+    assert len(seen) == 100 and seen[-1] == (len(page), len(page))
     assert [s for s, _ in seen] == sorted(s for s, _ in seen)
 
 

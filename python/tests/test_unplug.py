@@ -6,7 +6,7 @@ from __future__ import annotations
 import pytest
 
 import zelusb
-from pages import pattern
+from pages import pattern, small_medium
 
 
 def test_unplugging_during_a_page_raises_and_releases_the_printer(sim):
@@ -34,6 +34,6 @@ def test_unplugging_during_a_page_raises_and_releases_the_printer(sim):
     sim.mark_captures()  # past what it kept of the page cut off
     with zelusb.open() as lib:
         printer = lib.printers()[0]
-        small = pattern(medium.width * 1240 * 3, 4)
-        printer.print_image(small, width=medium.width, height=1240)
-    assert sim.received(0, len(small)) == small
+        small, page = small_medium(sim, printer)
+        printer.print_image(page, media=small, width=small.width, height=small.height)
+    assert sim.received(0, len(page)) == page
