@@ -80,8 +80,9 @@ class Zelsim:
                 return data
             time.sleep(0.02)
 
-    def traffic_lines(self) -> int:
-        return len(self.log.read_text().splitlines()) if self.log.exists() else 0
+    def traffic_size(self) -> int:
+        """The size of the traffic log: it grows with every transfer."""
+        return self.log.stat().st_size if self.log.exists() else 0
 
     def stop(self) -> None:
         if self.process.poll() is None:

@@ -188,8 +188,8 @@ def test_images_that_cannot_be_printed_are_refused_before_anything_is_sent(sim, 
                                                                           words):
     with zelusb.open() as lib:
         printer = lib.printers()[0]
-        before = sim.traffic_lines()
+        before = sim.traffic_size()
         with pytest.raises(exception) as raised:
             printer.print_image(image(), **keywords)
-        assert sim.traffic_lines() == before
+        assert sim.traffic_size() == before
     assert words in str(raised.value)

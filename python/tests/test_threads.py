@@ -42,9 +42,9 @@ SECOND_THREAD_CALLS = [
 def test_a_second_thread_is_refused_and_nothing_is_sent(sim, name, call):
     with zelusb.open() as lib:
         printer = lib.printers()[0]
-        before = sim.traffic_lines()
+        before = sim.traffic_size()
         outcome = in_thread(lambda: call(lib, printer))
-        assert sim.traffic_lines() == before
+        assert sim.traffic_size() == before
         assert printer.status().ready  # still the first thread's
     error = outcome.get("error")
     assert isinstance(error, zelusb.ThreadError), outcome
