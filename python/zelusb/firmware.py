@@ -9,7 +9,7 @@ import time
 from typing import Callable, Optional, Union
 
 from . import _native
-from .errors import BUSY_REWRITING, E_FILE, error_for
+from .errors import BUSY_REWRITING, E_FILE, E_PARAMETER, error_for
 
 # Called with the stage ("sending", "rewriting" or "done"), the work done in it
 # and its whole: bytes of the file while sending, seconds while the printer
@@ -41,7 +41,7 @@ def update(path: str, part: Union[Part, int], reset: bool, progress: Optional[Pr
     Without reset the printer rewrites its flash later; nothing waits for it.
     """
     if not 0 <= part <= 0x0F:
-        raise error_for(1006, f"firmware parts are 0 to 15, not {part}")
+        raise error_for(E_PARAMETER, f"firmware parts are 0 to 15, not {part}")
     try:
         size = os.path.getsize(path)
     except OSError as error:
