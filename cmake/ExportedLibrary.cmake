@@ -1,7 +1,17 @@
+# The version of the libraries' binary interface. It is the number in their
+# SONAME (libzelusb.so.1): programs record that name and the run-time package
+# installs the library under it, with the plain name (libzelusb.so) a link of
+# the development package. Raise it when an export changes incompatibly, and
+# with it the names zelusb and fwtool load (zelusb/session/bindings.h,
+# fwtool/main.cpp).
+set(ZELUSB_INTERFACE_VERSION 1)
+
 # zelusb_exported_library(<target> EXPORTS <file>)
 # A shared library whose dynamic symbol table holds exactly the names listed,
 # one per line, in <file>. Everything else stays local (hidden visibility plus
-# a linker version script generated from the list).
+# a linker version script generated from the list; the script has no version
+# node, which would add its name to the table). The library carries the
+# interface version in its SONAME.
 function(zelusb_exported_library target)
   cmake_parse_arguments(ARG "" "EXPORTS" "" ${ARGN})
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
@@ -24,4 +34,6 @@ function(zelusb_exported_library target)
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
   set_property(TARGET ${target} APPEND PROPERTY ZELUSB_EXPORT_LIST ${ARG_EXPORTS})
+  set_target_properties(${target} PROPERTIES SOVERSION ${ZELUSB_INTERFACE_VERSION}
+    VERSION ${ZELUSB_INTERFACE_VERSION}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 endfunction()

@@ -22,7 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLibraryName = "libzelusb.so";
+// The versioned name first: the interface this program was built against, as
+// the run-time package installs it; the plain name is the development link
+// (or a library put beside the program by hand).
+constexpr const char* kLibraryNames[] = {"libzelusb.so.1", "libzelusb.so"};
 constexpr std::string_view kBuildTreeLibDir = "../lib";
 
 constexpr const char kUsage[] =
@@ -47,10 +50,12 @@ std::string programDirectory() {
 // the tool would run with the tool's rights.
 std::vector<std::string> libraryCandidates(const std::string& programDir) {
     if (programDir.empty()) return {};
-    std::vector<std::string> paths = {programDir + kLibraryName,
-                                      programDir + FWTOOL_LIBDIR_FROM_BINDIR + "/" + kLibraryName};
+    std::vector<std::string> directories = {programDir, programDir + FWTOOL_LIBDIR_FROM_BINDIR + "/"};
     if (kBuildTreeLibDir != FWTOOL_LIBDIR_FROM_BINDIR)
-        paths.push_back(programDir + std::string(kBuildTreeLibDir) + "/" + kLibraryName);
+        directories.push_back(programDir + std::string(kBuildTreeLibDir) + "/");
+    std::vector<std::string> paths;
+    for (const std::string& directory : directories)
+        for (const char* name : kLibraryNames) paths.push_back(directory + name);
     return paths;
 }
 

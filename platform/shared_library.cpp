@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/diagnostics.h"
@@ -21,29 +22,42 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
     return *this;
 }
 
-bool SharedLibrary::open(const std::string& fileName) {
+bool SharedLibrary::load(const std::string& fileName) {
     close();
     // RTLD_LOCAL keeps the library's names out of the global namespace, so two
     // libraries never resolve each other's symbols by accident.
     handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_ && diagnosticsOn(DiagnosticsLevel::Errors)) {
-        const char* why = dlerror();
-        emitDiagnostics("load", fileName, why ? why : "dlopen failed");
-    }
     return handle_ != nullptr;
 }
 
-bool SharedLibrary::openBeside(const void* anchor, const std::string& fileName) {
+void SharedLibrary::reportFailure(const std::string& fileName) const {
+    if (!diagnosticsOn(DiagnosticsLevel::Errors)) return;
+    const char* why = dlerror();
+    emitDiagnostics("load", fileName, why ? why : "dlopen failed");
+}
+
+bool SharedLibrary::open(const std::string& fileName) {
+    if (load(fileName)) return true;
+    reportFailure(fileName);
+    return false;
+}
+
+bool SharedLibrary::openBeside(const void* anchor, std::span<const char* const> fileNames) {
     Dl_info info{};
-    if (fileName.find('/') == std::string::npos && dladdr(anchor, &info) != 0 && info.dli_fname) {
+    if (dladdr(anchor, &info) != 0 && info.dli_fname) {
         const std::string self = info.dli_fname;
-        const std::size_t slash = self.rfind('/');
-        if (slash != std::string::npos) {
-            const std::string sibling = self.substr(0, slash + 1) + fileName;
-            if (access(sibling.c_str(), F_OK) == 0) return open(sibling);
+        const std::string directory = self.substr(0, self.rfind('/') + 1);
+        for (const char* name : fileNames) {
+            const std::string sibling = directory + name;
+            if (!directory.empty() && std::string_view(name).find('/') == std::string_view::npos &&
+                access(sibling.c_str(), F_OK) == 0)
+                return open(sibling);
         }
     }
-    return open(fileName);
+    for (const char* name : fileNames)
+        if (load(name)) return true;
+    if (!fileNames.empty()) reportFailure(fileNames.back());
+    return false;
 }
 
 void* SharedLibrary::symbol(const char* name) const {

@@ -1,6 +1,7 @@
 // A shared library loaded by file name, with lookup of its exports by name.
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace zel::platform {
@@ -21,12 +22,13 @@ public:
     bool open(const std::string& fileName);
 
     // Loads a library that ships beside the object containing `anchor` (any
-    // function or variable of that object): from that object's directory
-    // when the file is there, else by file name as open() does. Looking in
-    // the directory ourselves keeps the lookup independent of the loader's
-    // idea of who is calling (an interposed dlopen, as under sanitizers,
-    // would otherwise lose the caller's run path).
-    bool openBeside(const void* anchor, const std::string& fileName);
+    // function or variable of that object) under one of `fileNames`, taken in
+    // order: the first of them found in that object's directory, else the
+    // first the loader finds by file name as open() does. Looking in the
+    // directory ourselves keeps the lookup independent of the loader's idea
+    // of who is calling (an interposed dlopen, as under sanitizers, would
+    // otherwise lose the caller's run path).
+    bool openBeside(const void* anchor, std::span<const char* const> fileNames);
 
     // Address of an exported name, or nullptr when it is not exported.
     void* symbol(const char* name) const;
@@ -35,6 +37,11 @@ public:
     void close();
 
 private:
+    // dlopen without a diagnostics line; the loader's reason stays in
+    // dlerror().
+    bool load(const std::string& fileName);
+    void reportFailure(const std::string& fileName) const;
+
     void* handle_ = nullptr;
 };
 

@@ -33,8 +33,8 @@ protected:
         for (const auto& d : {bin, lib, work}) fs::create_directories(d);
         fs::copy_file(fs::path(ZELUSB_TEST_BIN_DIR) / "fwtool", bin / "fwtool");
     }
-    void library(const char* variant, const fs::path& where) {
-        fs::copy_file(kDoubles / variant / "libzelusb.so", where / "libzelusb.so");
+    void library(const char* variant, const fs::path& where, const char* fileName = "libzelusb.so") {
+        fs::copy_file(kDoubles / variant / "libzelusb.so", where / fileName);
     }
     // Runs the program in `work`; its standard output and standard error.
     Outcome run(const std::vector<std::string>& args, const std::string& script = "") {
@@ -115,6 +115,26 @@ TEST_F(ProgramTest, LibraryBesideTheProgramAndEmptySettings) {
                             "No main downloadFile...\nNo table downloadFile...\nCompleted firmware upgrade.\n" +
                             firmware(false) + "\n");
     EXPECT_EQ(o.status, 0);
+}
+
+// The run-time package installs the library under its versioned name only
+// (libzelusb.so.1; libzelusb.so is the development package's link, which may
+// lead to another version of the interface): that name is taken first, in
+// each place.
+TEST_F(ProgramTest, LibraryByItsVersionedNameFirst) {
+    std::ofstream(work / "settings.ini") << "[ONLY_VER_CHECK]\nONLY_VER_CHECK=1\n";
+    const std::string expected = pathLine() + kTitle + detected(1, true) + printerHeading(0) + firmware(false) + "\n";
+    for (const fs::path& place : {bin, lib}) {
+        SCOPED_TRACE(place.filename().string());
+        library("zelusb-scripted", place, "libzelusb.so.1");
+        Outcome o = run({"settings.ini"}, "printers=1");
+        EXPECT_EQ(o.output, expected);
+        library("zelusb-incomplete", place, "libzelusb.so");
+        o = run({"settings.ini"}, "printers=1");
+        EXPECT_EQ(o.output, expected);
+        fs::remove(place / "libzelusb.so.1");
+        fs::remove(place / "libzelusb.so");
+    }
 }
 
 TEST_F(ProgramTest, LibraryOfTheLibraryDirectoryAndSettingsOfTheCurrentDirectory) {

@@ -24,6 +24,7 @@ endfunction()
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(f include/zelusb.h include/usbport.h include/colorxform.h include/imagefx.h include/zelresult.h
           lib/libzelusb.so lib/libusbport.so lib/libcolorxform.so lib/libimagefx.so lib/libzelresult.so
+          lib/libzelusb.so.1 lib/libusbport.so.1 lib/libcolorxform.so.1 lib/libimagefx.so.1 lib/libzelresult.so.1
           bin/fwtool bin/zelsim bin/zelprint bin/zelstatus
           share/man/man1/fwtool.1 share/man/man1/zelsim.1 share/man/man1/zelprint.1
           share/man/man1/zelstatus.1

@@ -62,7 +62,11 @@ std::set<std::string> exportedNames(const std::string& path) {
     return names;
 }
 
-std::string runPath(const std::string& path) {
+namespace {
+
+// The string of the first entry of the dynamic section tagged `tag`, empty
+// when there is none.
+std::string dynamicString(const std::string& path, Elf64_Sxword tag) {
     Elf elf = load(path);
     const Elf64_Shdr* dynamic = elf.findSection(SHT_DYNAMIC);
     if (!dynamic) return {};
@@ -70,9 +74,15 @@ std::string runPath(const std::string& path) {
     const std::size_t count = dynamic->sh_size / sizeof(Elf64_Dyn);
     for (std::size_t i = 0; i < count; ++i) {
         const auto* dyn = reinterpret_cast<const Elf64_Dyn*>(elf.at(dynamic->sh_offset + i * sizeof(Elf64_Dyn)));
-        if (dyn->d_tag == DT_RUNPATH) return elf.at(strtab->sh_offset + dyn->d_un.d_val);
+        if (dyn->d_tag == tag) return elf.at(strtab->sh_offset + dyn->d_un.d_val);
     }
     return {};
 }
+
+} // namespace
+
+std::string runPath(const std::string& path) { return dynamicString(path, DT_RUNPATH); }
+
+std::string soname(const std::string& path) { return dynamicString(path, DT_SONAME); }
 
 } // namespace zel::test

@@ -1,5 +1,6 @@
-// The names a shared library exports: the defined symbols of its dynamic
-// symbol table, read straight from the ELF file.
+// The names a shared library exports (the defined symbols of its dynamic
+// symbol table) and entries of its dynamic section, read straight from the
+// ELF file.
 #pragma once
 
 #include <set>
@@ -12,5 +13,9 @@ std::set<std::string> exportedNames(const std::string& path);
 
 // The run path (DT_RUNPATH) of an ELF object, empty when it has none.
 std::string runPath(const std::string& path);
+
+// The name (DT_SONAME) programs linked against the library record and load
+// it by; empty when it has none.
+std::string soname(const std::string& path);
 
 } // namespace zel::test

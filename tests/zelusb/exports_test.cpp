@@ -1,5 +1,7 @@
 // libzelusb.so carries exactly its 76 documented exports and finds its sibling
-// libraries in its own directory.
+// libraries in its own directory; every shared library we ship carries the
+// version of its interface in its name (SONAME), so programs built against
+// it keep loading the interface they were built for.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -39,6 +41,21 @@ TEST(ZelusbLibrary, ExportsExactlyTheDocumentedNames) {
 
 TEST(ZelusbLibrary, FindsSiblingsInItsOwnDirectory) {
     EXPECT_EQ(zel::test::runPath(kLibrary), "$ORIGIN");
+}
+
+// zelresult is linked by applications beside zelusb: its three functions
+// and nothing of its insides.
+TEST(ZelresultLibrary, ExportsExactlyItsThreeFunctions) {
+    EXPECT_EQ(zel::test::exportedNames(std::string(ZELUSB_TEST_LIB_DIR) + "/libzelresult.so"),
+              (std::set<std::string>{"zelresult_name", "zelresult_meaning", "zelresult_describe"}));
+}
+
+TEST(SharedLibraries, CarryTheirInterfaceVersionInTheirSoname) {
+    for (const std::string name : {"zelusb", "zelresult", "usbport", "colorxform", "imagefx"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string(ZELUSB_TEST_LIB_DIR) + "/lib" + name + ".so";
+        EXPECT_EQ(zel::test::soname(file), "lib" + name + ".so.1");
+    }
 }
 
 } // namespace

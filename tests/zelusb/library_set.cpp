@@ -8,12 +8,17 @@ namespace fs = std::filesystem;
 
 namespace zel::test {
 
+namespace {
+
+fs::path siblingPath(const std::string& sibling) {
+    return fs::path(sibling).is_absolute() ? fs::path(sibling) : fs::path(ZELUSB_TEST_DOUBLES_DIR) / sibling;
+}
+
+} // namespace
+
 LibrarySet::LibrarySet(const std::vector<std::string>& siblings) {
     fs::copy_file(fs::path(ZELUSB_TEST_LIB_DIR) / "libzelusb.so", dir_ / "libzelusb.so");
-    for (const auto& s : siblings) {
-        fs::path from = fs::path(s).is_absolute() ? fs::path(s) : fs::path(ZELUSB_TEST_DOUBLES_DIR) / s;
-        fs::copy_file(from, dir_ / from.filename().string());
-    }
+    for (const auto& s : siblings) addSibling(s, siblingPath(s).filename().string());
     handle_ = dlopen((dir_ / "libzelusb.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) throw std::runtime_error(dlerror());
 }
@@ -21,6 +26,10 @@ LibrarySet::LibrarySet(const std::vector<std::string>& siblings) {
 LibrarySet::~LibrarySet() {
     if (handle_) dlclose(handle_);
     for (void* lib : pinned_) dlclose(lib);
+}
+
+void LibrarySet::addSibling(const std::string& sibling, const std::string& fileName) {
+    fs::copy_file(siblingPath(sibling), dir_ / fileName);
 }
 
 void LibrarySet::pin(const std::string& file) {

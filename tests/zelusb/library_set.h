@@ -27,6 +27,10 @@ public:
         return reinterpret_cast<Fn*>(address);
     }
 
+    // Puts a sibling under another file name (a versioned one, as the
+    // run-time package installs them); before zelusb_open, which loads them.
+    void addSibling(const std::string& sibling, const std::string& fileName);
+
     // Keeps a sibling loaded for the life of the set, so that its state (a
     // double's call counts) survives zelusb unloading it.
     void pin(const std::string& file);

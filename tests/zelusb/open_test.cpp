@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library_set.h"
@@ -54,6 +55,33 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"ImagefxLacksAnEntryPoint", {kUsbListed, kColour, kFxMissing}, ZELUSB_E_IMAGEFX},
         OpenCase{"NoPrinter", {kUsbEmpty, kColour, kFx}, ZELUSB_E_NO_PRINTER}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The run-time package installs the siblings under their versioned names
+// (libusbport.so.1); the unversioned names are the development package's
+// links and may lead to another version of the interface, so the versioned
+// name comes first. Binding usbport and opening the listed printer's link
+// both load it.
+TEST(Open, BindsSiblingsByTheirVersionedNamesFirst) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> siblings;
+    } cases[] = {
+        {"versioned names only",
+         {{kUsbListed, "libusbport.so.1"}, {kColour, "libcolorxform.so.1"}, {kFx, "libimagefx.so.1"}}},
+        {"versioned names beside unusable unversioned ones",
+         {{kUsbListed, "libusbport.so.1"}, {kColour, "libcolorxform.so.1"}, {kFx, "libimagefx.so.1"},
+          {kUsbMissing, "libusbport.so"}, {kColourMissing, "libcolorxform.so"}, {kFxMissing, "libimagefx.so"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibrarySet libs({});
+        for (const auto& [sibling, fileName] : c.siblings) libs.addSibling(sibling, fileName);
+        unsigned short code = 99;
+        EXPECT_EQ(libs.fn<decltype(zelusb_open)>("zelusb_open")(&code), 1);
+        EXPECT_EQ(code, ZELUSB_OK);
+        libs.fn<decltype(zelusb_close)>("zelusb_close")();
+    }
+}
 
 TEST(Open, DownloadOpenDoesNotNeedColorxform) {
     LibrarySet libs({kUsbEmpty, kFx});

@@ -1,7 +1,14 @@
 // The entry points of the three libraries that zelusb loads at run time by
 // file name. Each record is loaded all-or-nothing: every name is resolved in
 // the order listed, and a missing library or name leaves the record unloaded.
+//
+// Each library is looked for under its versioned name first (the interface
+// this library was built against, as the run-time package installs it), then
+// under its plain name (the development link, or a library put beside us by
+// hand).
 #pragma once
+
+#include <array>
 
 #include "colorxform.h"
 #include "imagefx.h"
@@ -14,7 +21,7 @@ namespace zel {
 // stand-in that answers as usbport does for an absent device or pipe, so a
 // session whose open failed half-way can be used without a crash.
 struct UsbBinding {
-    static constexpr const char* kFileName = "libusbport.so";
+    static constexpr std::array<const char*, 2> kFileNames = {"libusbport.so.1", "libusbport.so"};
 
     decltype(&SDKUsb_Open) open = [](unsigned short) { return -1; };
     decltype(&SDKUsb_OpenEx) openEx = [](unsigned short, unsigned short, unsigned short) { return -1; };
@@ -39,7 +46,7 @@ struct UsbBinding {
 };
 
 struct ColourMatchBinding {
-    static constexpr const char* kFileName = "libcolorxform.so";
+    static constexpr std::array<const char*, 2> kFileNames = {"libcolorxform.so.1", "libcolorxform.so"};
 
     decltype(&SDKCMCreatLUT) creatLut = nullptr;
     decltype(&SDKCMMatchPixelMap) matchPixelMap = nullptr;
@@ -61,7 +68,7 @@ struct ColourMatchBinding {
 };
 
 struct ImageFxBinding {
-    static constexpr const char* kFileName = "libimagefx.so";
+    static constexpr std::array<const char*, 2> kFileNames = {"libimagefx.so.1", "libimagefx.so"};
 
     decltype(&ImageProcessing) imageProcessing = nullptr;
     decltype(&ImageAvrCalc) imageAvrCalc = nullptr;
@@ -88,7 +95,7 @@ const void* libraryAnchor();
 template <class Binding>
 bool loadBinding(Binding& binding) {
     if (binding.loaded) return true;
-    if (binding.module.openBeside(libraryAnchor(), Binding::kFileName) && binding.resolveAll()) {
+    if (binding.module.openBeside(libraryAnchor(), Binding::kFileNames) && binding.resolveAll()) {
         binding.loaded = true;
         return true;
     }

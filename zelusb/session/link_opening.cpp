@@ -17,7 +17,7 @@ namespace {
 // the library cannot be held (then no pipe was handed out either).
 PrinterLink::PipeCloser pipeCloser() {
     auto library = std::make_shared<platform::SharedLibrary>();
-    if (!library->openBeside(libraryAnchor(), UsbBinding::kFileName)) return {};
+    if (!library->openBeside(libraryAnchor(), UsbBinding::kFileNames)) return {};
     auto closePipe = reinterpret_cast<decltype(&SDKUsb_ClosePipe)>(library->symbol("SDKUsb_ClosePipe"));
     if (!closePipe) return {};
     return [library, closePipe](int pipe) { closePipe(pipe); };
