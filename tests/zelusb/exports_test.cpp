@@ -4,6 +4,7 @@
 // it keep loading the interface they were built for.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -46,15 +47,15 @@ TEST(ZelusbLibrary, FindsSiblingsInItsOwnDirectory) {
 // zelresult is linked by applications beside zelusb: its three functions
 // and nothing of its insides.
 TEST(ZelresultLibrary, ExportsExactlyItsThreeFunctions) {
-    EXPECT_EQ(zel::test::exportedNames(std::string(ZELUSB_TEST_LIB_DIR) + "/libzelresult.so"),
+    EXPECT_EQ(zel::test::exportedNames(ZELUSB_TEST_LIB_DIR "/libzelresult.so"),
               (std::set<std::string>{"zelresult_name", "zelresult_meaning", "zelresult_describe"}));
 }
 
 TEST(SharedLibraries, CarryTheirInterfaceVersionInTheirSoname) {
-    for (const std::string name : {"zelusb", "zelresult", "usbport", "colorxform", "imagefx"}) {
-        SCOPED_TRACE(name);
-        const std::string file = std::string(ZELUSB_TEST_LIB_DIR) + "/lib" + name + ".so";
-        EXPECT_EQ(zel::test::soname(file), "lib" + name + ".so.1");
+    for (const std::string library : {"libzelusb", "libzelresult", "libusbport", "libcolorxform", "libimagefx"}) {
+        SCOPED_TRACE(library);
+        const std::filesystem::path file = std::filesystem::path(ZELUSB_TEST_LIB_DIR) / (library + ".so");
+        EXPECT_EQ(zel::test::soname(file), library + ".so.1");
     }
 }
 
