@@ -357,9 +357,12 @@ TEST_F(KernelDriver, UnpluggedDuringAPage) {
     EXPECT_EQ(endpage(&code), 1);
 
     // The first listing after the printer came back ends the cut-off page:
-    // white for the rows that never came, then the job is cancelled.
+    // white for the rows that never came, then the job is cancelled, and a
+    // status query marks the end of the answers that come back.
     PrinterScript back;
-    back.sends(Bytes(page.size() - firstRows, 0xFF)).exchange({0x02, 0x40, 1, 0, 1}, normalAnswer());
+    back.sends(Bytes(page.size() - firstRows, 0xFF))
+        .exchange({0x02, 0x40, 1, 0, 1}, normalAnswer())
+        .exchange(commands::kGetStatus, statusAnswer());
     back.then(identification(printer.serial())).exchange(commands::kGetStatus, statusAnswer());
     const int beforePlug = openDescriptors();
     printer.plugBack(back.text());
