@@ -16,7 +16,22 @@
 
 namespace {
 
-class Load : public zel::test::Zelusb {};
+class Load : public zel::test::Zelusb {
+protected:
+    // `zelsim ctl` for printers 0..printers-1, a few at a time (each is a
+    // process of its own that mostly waits); true when every one succeeded.
+    bool everyPrinterTakes(const std::vector<std::string>& words, int printers) {
+        std::atomic<int> next{0}, failed{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 8; ++w)
+            workers.emplace_back([&] {
+                for (int k; (k = next++) < printers;)
+                    if (sim->ctl(k, words) != 0) ++failed;
+            });
+        for (auto& w : workers) w.join();
+        return failed == 0;
+    }
+};
 
 // Every printer is in a condition of its own, so each thread's codes show
 // which printer its commands reached.
@@ -105,7 +120,7 @@ TEST_F(Load, AHundredAndTwentyEightPrintersComeAndGo) {
     everyPrinterAnswers();
     ASSERT_FALSE(HasFailure());
 
-    for (int k = 0; k < kPrinters; ++k) ASSERT_EQ(sim->ctl(k, {"unplug"}), 0);
+    ASSERT_TRUE(everyPrinterTakes({"unplug"}, kPrinters));
     unsigned char list[128];
     const auto unplugged = steady_clock::now();
     while (listup(list) != 0 && steady_clock::now() - unplugged < seconds(10))
@@ -117,7 +132,7 @@ TEST_F(Load, AHundredAndTwentyEightPrintersComeAndGo) {
     EXPECT_LT(zel::test::openDescriptors() - descriptors, kPrinters)
         << opened - descriptors << " descriptors were open with the printers";
 
-    for (int k = 0; k < kPrinters; ++k) ASSERT_EQ(sim->ctl(k, {"plug"}), 0);
+    ASSERT_TRUE(everyPrinterTakes({"plug"}, kPrinters));
     everyPrinterAnswers();
     close();
     EXPECT_EQ(zel::test::openDescriptors(), descriptors);
