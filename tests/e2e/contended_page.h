@@ -39,8 +39,8 @@ struct PageExports {
 
 // A session of the calling thread on one printer and medium; closed when it
 // goes. code() is the result code of the last call that failed (0: none).
-// Selecting the medium reads the printer's media list, so it waits for the
-// printer like a page does.
+// Selecting the medium and the image format read the printer's media list,
+// so they wait for the printer like a page does.
 class ContendedPrinter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -59,7 +59,9 @@ public:
                           unsigned int length = sizeof entry;
                           return calls_.setInfo(0, entry, &length, code);
                       })) &&
-                 step("image format", calls_.imageformat(3, 3, 8, width, height, nullptr, &code_) == 1);
+                 step("image format", whenFree([&](auto* code) {
+                          return calls_.imageformat(3, 3, 8, width, height, nullptr, code);
+                      }));
     }
     ~ContendedPrinter() { calls_.close(); }
     ContendedPrinter(const ContendedPrinter&) = delete;
