@@ -44,8 +44,8 @@ void BM_ContendedPages(benchmark::State& state) {
             return state.SkipWithError("the emulator did not take the medium");
     sim.useForLibraries();
     zel::test::LibrarySet libs(zel::test::realSiblings());
-    const auto calls = zel::test::PageExports::of(libs);
-    if (libs.fn<decltype(zelusb_MakeThread)>("zelusb_MakeThread")(static_cast<unsigned short>(threads)) != 1)
+    const zel::test::PageExports calls(libs);
+    if (calls.makeThread(static_cast<unsigned short>(threads)) != 1)
         return state.SkipWithError("zelusb_MakeThread failed");
     const std::vector<unsigned char> page(std::size_t{kWidth} * 3 * kHeight, 0x80);
 

@@ -11,31 +11,9 @@
 #include <vector>
 
 #include "zelusb.h"
-#include "zelusb/library_set.h"
+#include "zelusb/page_exports.h"
 
 namespace zel::test {
-
-struct PageExports {
-    decltype(&zelusb_open) open;
-    decltype(&zelusb_close) close;
-    decltype(&zelusb_selectPrinter) select;
-    decltype(&zelusb_setPrinterInfo) setInfo;
-    decltype(&zelusb_imageformat) imageformat;
-    decltype(&zelusb_startpage) startpage;
-    decltype(&zelusb_write) write;
-    decltype(&zelusb_endpage) endpage;
-
-    static PageExports of(const LibrarySet& libs) {
-        return {libs.fn<decltype(zelusb_open)>("zelusb_open"),
-                libs.fn<decltype(zelusb_close)>("zelusb_close"),
-                libs.fn<decltype(zelusb_selectPrinter)>("zelusb_selectPrinter"),
-                libs.fn<decltype(zelusb_setPrinterInfo)>("zelusb_setPrinterInfo"),
-                libs.fn<decltype(zelusb_imageformat)>("zelusb_imageformat"),
-                libs.fn<decltype(zelusb_startpage)>("zelusb_startpage"),
-                libs.fn<decltype(zelusb_write)>("zelusb_write"),
-                libs.fn<decltype(zelusb_endpage)>("zelusb_endpage")};
-    }
-};
 
 // A session of the calling thread on one printer and medium; closed when it
 // goes. code() is the result code of the last call that failed (0: none).

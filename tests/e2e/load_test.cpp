@@ -112,7 +112,7 @@ TEST_F(LoadPrinting, AHundredThreadsPrintOnEightPrintersAndEveryPageArrivesWhole
         ASSERT_EQ(sim->ctl(p, {"media", "add", std::to_string(kPage.code), std::to_string(kPage.width),
                                std::to_string(kPage.height), "0"}),
                   0);
-    const auto calls = zel::test::PageExports::of(*libs);
+    const zel::test::PageExports calls(*libs);
     const int descriptors = zel::test::openDescriptors();
     ASSERT_EQ(makeThread(kThreads), 1);
 
