@@ -328,8 +328,10 @@ ZELUSB_API int ZELUSB_CALL zelusb_getPrinterToneCurve(unsigned short curve_type,
 
 /* [10] Describe the page's image: format 3 (R G B) or 4 (B G R), 3 bytes per
  * pixel, 8 bits each; width x height must be an entry of the selected
- * printer's media list (one panel's size on panel media). data is not used.
- * Results: 0, 1006, 1501. */
+ * printer's media list (one panel's size on panel media), which is read
+ * from the printer under its lock. data is not used. Results: 0, 1006 (a
+ * bad argument, a size not in the list, or the list cannot be read), 1500,
+ * 2000, 2504 (the printer cannot be taken), 1501. */
 ZELUSB_API int ZELUSB_CALL zelusb_imageformat(unsigned short format, unsigned short bytes_per_pixel,
                                                unsigned short bits_per_component, unsigned short width,
                                                unsigned short height, const unsigned char *data,

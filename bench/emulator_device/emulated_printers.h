@@ -18,6 +18,7 @@
 #include "emulator/model/printer_model.h"
 #include "zelusb.h"
 #include "zelusb/library_set.h"
+#include "zelusb/page_exports.h"
 
 namespace zel::bench {
 
@@ -26,30 +27,7 @@ inline constexpr unsigned short kRows = 2492;
 inline constexpr unsigned char kMedium = 'B';  // the emulator's single-image 1844 x 2492 medium
 
 // The library's exports the benchmarks call.
-struct Exports {
-    explicit Exports(const zel::test::LibrarySet& libs)
-        : open(libs.fn<decltype(zelusb_open)>("zelusb_open")),
-          close(libs.fn<decltype(zelusb_close)>("zelusb_close")),
-          makeThread(libs.fn<decltype(zelusb_MakeThread)>("zelusb_MakeThread")),
-          listup(libs.fn<decltype(zelusb_listupPrinter)>("zelusb_listupPrinter")),
-          select(libs.fn<decltype(zelusb_selectPrinter)>("zelusb_selectPrinter")),
-          setInfo(libs.fn<decltype(zelusb_setPrinterInfo)>("zelusb_setPrinterInfo")),
-          imageformat(libs.fn<decltype(zelusb_imageformat)>("zelusb_imageformat")),
-          startpage(libs.fn<decltype(zelusb_startpage)>("zelusb_startpage")),
-          write(libs.fn<decltype(zelusb_write)>("zelusb_write")),
-          endpage(libs.fn<decltype(zelusb_endpage)>("zelusb_endpage")) {}
-
-    decltype(&zelusb_open) open;
-    decltype(&zelusb_close) close;
-    decltype(&zelusb_MakeThread) makeThread;
-    decltype(&zelusb_listupPrinter) listup;
-    decltype(&zelusb_selectPrinter) select;
-    decltype(&zelusb_setPrinterInfo) setInfo;
-    decltype(&zelusb_imageformat) imageformat;
-    decltype(&zelusb_startpage) startpage;
-    decltype(&zelusb_write) write;
-    decltype(&zelusb_endpage) endpage;
-};
+using Exports = zel::test::PageExports;
 
 // Sets up the plain page (identity tables, no colour world, no sharpening) on
 // the calling thread's open session.

@@ -30,14 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::vector<std::string> realSiblings() {
-    const std::string dir = ZELUSB_TEST_LIB_DIR;
-    return {dir + "/libusbport.so", dir + "/libcolorxform.so", dir + "/libimagefx.so"};
-}
-
 // The median time of one zelusb_status on an open library.
 double statusExchangeSeconds() {
-    zel::test::LibrarySet libs(realSiblings());
+    zel::test::LibrarySet libs(zel::test::realSiblings());
     auto open = libs.fn<decltype(zelusb_open)>("zelusb_open");
     auto status = libs.fn<decltype(zelusb_status)>("zelusb_status");
     auto close = libs.fn<decltype(zelusb_close)>("zelusb_close");
@@ -106,7 +101,7 @@ void BM_OpenStatusClose(benchmark::State& state) {
     zel::test::ZelsimProcess sim(1);
     sim.useForLibraries();
     const double exchange = statusExchangeSeconds();
-    zel::test::LibrarySet libs(realSiblings());
+    zel::test::LibrarySet libs(zel::test::realSiblings());
     auto open = libs.fn<decltype(zelusb_open)>("zelusb_open");
     auto status = libs.fn<decltype(zelusb_status)>("zelusb_status");
     auto close = libs.fn<decltype(zelusb_close)>("zelusb_close");

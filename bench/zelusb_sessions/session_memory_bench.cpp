@@ -26,18 +26,13 @@ double residentMiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-std::vector<std::string> realSiblings() {
-    const std::string dir = ZELUSB_TEST_LIB_DIR;
-    return {dir + "/libusbport.so", dir + "/libcolorxform.so", dir + "/libimagefx.so"};
-}
-
 void BM_MakeThread100(benchmark::State& state) {
     zel::test::ZelsimProcess sim(1);
     sim.useForLibraries();
     double before = 0, after = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto libs = std::make_unique<zel::test::LibrarySet>(realSiblings());
+        auto libs = std::make_unique<zel::test::LibrarySet>(zel::test::realSiblings());
         auto makeThread = libs->fn<decltype(zelusb_MakeThread)>("zelusb_MakeThread");
         before = residentMiB();
         state.ResumeTiming();

@@ -1,6 +1,9 @@
 // Opening against emulated printers: enumeration, serial numbers, the clock,
 // selection.
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "zelusb_fixture.h"
@@ -9,7 +12,22 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class Discovery : public zel::test::Zelusb {};
+class Discovery : public zel::test::Zelusb {
+protected:
+    // `zelsim ctl` for printers 0..printers-1, a few at a time (each is a
+    // process of its own that mostly waits); true when every one succeeded.
+    bool everyPrinterTakes(const std::vector<std::string>& words, int printers) {
+        std::atomic<int> next{0}, failed{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 8; ++w)
+            workers.emplace_back([&] {
+                for (int k; (k = next++) < printers;)
+                    if (sim->ctl(k, words) != 0) ++failed;
+            });
+        for (auto& w : workers) w.join();
+        return failed == 0;
+    }
+};
 
 // Seconds between the host's local time and a Set Clock Command's fields.
 double clockSkew(const Bytes& packet) {
@@ -59,17 +77,53 @@ TEST_F(Discovery, TwoPrintersAreListedWithTheirSerialNumbers) {
     close();
 }
 
-// As many printers as the library handles: each is listed, the last one too.
-TEST_F(Discovery, AllOf128PrintersAreListed) {
-    start(128);
-    unsigned short code = 0xFFFF;
-    ASSERT_EQ(open(&code), 1);
+// As many printers as the library handles: each is listed with its serial
+// number (the last one too), selected and asked for its state; all are
+// unplugged, which takes every one of them away, and plugged back, which a
+// new listing finds. Nothing of them is left open afterwards.
+TEST_F(Discovery, AllOf128PrintersComeAndGo) {
+    using namespace std::chrono;
+    constexpr int kPrinters = 128;
+    start(kPrinters);
+    const int descriptors = zel::test::openDescriptors();
+    unsigned short code = 0;
+    ASSERT_EQ(open(&code), 1) << code;
+    const int opened = zel::test::openDescriptors();
+
+    const auto everyPrinterAnswers = [&] {
+        unsigned char list[128];
+        ASSERT_EQ(listup(list), kPrinters);
+        unsigned char serials[8 * 128];
+        ASSERT_EQ(listupSN(serials), kPrinters);
+        for (int k = 0; k < kPrinters; ++k) {
+            SCOPED_TRACE("printer " + std::to_string(k));
+            EXPECT_EQ(list[k], k);
+            std::string serial(reinterpret_cast<const char*>(serials + 8 * k), 8);
+            serial.erase(serial.find_last_not_of('\0') + 1);
+            EXPECT_EQ(serial, sim->serial(k));
+            EXPECT_EQ(select(list[k], &code), list[k]) << code;
+            EXPECT_EQ(statusCode(), 0);
+        }
+    };
+    everyPrinterAnswers();
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_TRUE(everyPrinterTakes({"unplug"}, kPrinters));
     unsigned char list[128];
-    ASSERT_EQ(listup(list), 128);
-    for (int i = 0; i < 128; ++i) EXPECT_EQ(list[i], i);
-    EXPECT_EQ(select(127, &code), 127);
-    EXPECT_EQ(statusCode(), 0);
+    const auto unplugged = steady_clock::now();
+    while (listup(list) != 0 && steady_clock::now() - unplugged < seconds(10))
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(listup(list), 0);
+    EXPECT_EQ(select(0, &code), 255);
+    // Every printer's descriptors are closed; the library keeps a few of
+    // its own, not one for each printer.
+    EXPECT_LT(zel::test::openDescriptors() - descriptors, kPrinters)
+        << opened - descriptors << " descriptors were open with the printers";
+
+    ASSERT_TRUE(everyPrinterTakes({"plug"}, kPrinters));
+    everyPrinterAnswers();
     close();
+    EXPECT_EQ(zel::test::openDescriptors(), descriptors);
 }
 
 TEST_F(Discovery, EverySessionSelectsTheFirstPrinterAtItsFirstOpen) {

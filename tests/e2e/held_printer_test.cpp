@@ -5,6 +5,8 @@
 // A printer that does not answer its serial query is treated the same way:
 // listed pending, sent nothing more in that listing.
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <string>
 
 #include "support/child_process.h"
@@ -98,6 +100,39 @@ TEST_F(HeldPrinter, OpenAndListingsDoNotWaitForIt) {
     // Read once, it is not asked again.
     EXPECT_EQ(listup(list), 2);
     EXPECT_EQ(sim->transfers(0, true).size(), 3u);  // the status query only
+    close();
+}
+
+// Choosing the medium and the image format read the printer's media list:
+// while another process holds the printer they wait for it and say it is in
+// use, as every other operation does, not that the size is wrong; once it is
+// free they work.
+TEST_F(HeldPrinter, MediumAndImageFormatSayItIsInUse) {
+    start(1);
+    ASSERT_EQ(sim->ctl(0, {"media", "add", "65", "64", "16", "0"}), 0);
+    auto setInfo = libs->fn<decltype(zelusb_setPrinterInfo)>("zelusb_setPrinterInfo");
+    auto imageformat = libs->fn<decltype(zelusb_imageformat)>("zelusb_imageformat");
+    const auto chooseMedium = [&](unsigned short* code) {
+        unsigned char entry[10] = {'A', 64, 0, 16, 0, 0, 0, 0, 0, 0};
+        unsigned int length = sizeof entry;
+        return setInfo(0, entry, &length, code);
+    };
+    const auto chooseFormat = [&](unsigned short* code) { return imageformat(3, 3, 8, 64, 16, nullptr, code); };
+    unsigned short code = 0;
+    ASSERT_EQ(open(&code), 1);
+
+    holdElsewhere();
+    ASSERT_FALSE(HasFailure());
+    for (const auto& [name, call] : {std::pair<const char*, std::function<int(unsigned short*)>>{"medium", chooseMedium},
+                                     {"image format", chooseFormat}}) {
+        SCOPED_TRACE(name);
+        code = 0;
+        EXPECT_EQ(call(&code), 0);
+        EXPECT_EQ(code, ZELUSB_E_PRINTER_IN_USE);
+    }
+    release();
+    EXPECT_EQ(chooseMedium(&code), 1) << code;
+    EXPECT_EQ(chooseFormat(&code), 1) << code;
     close();
 }
 

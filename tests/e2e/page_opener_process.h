@@ -34,6 +34,13 @@ public:
     bool ready() const { return ready_; }
 
     CallOutcome startpage() { return call("startpage\n"); }
+    // zelusb_startpage, with `meanwhile` run while the call goes on.
+    template <class Action>
+    CallOutcome startpageWhile(Action meanwhile) {
+        process_.send("startpage\n");
+        meanwhile();
+        return answer();
+    }
     // The page's next `bytes` bytes: byte i of a page is i mod 251.
     CallOutcome write(std::size_t bytes) { return call("write " + std::to_string(bytes) + "\n"); }
     bool endpage() {
@@ -46,6 +53,9 @@ public:
 private:
     CallOutcome call(const std::string& line) {
         process_.send(line);
+        return answer();
+    }
+    CallOutcome answer() {
         CallOutcome outcome;
         if (const auto answer = process_.readLine(10000)) {
             std::istringstream words(*answer);

@@ -19,11 +19,6 @@
 
 namespace zel::test {
 
-inline std::vector<std::string> realSiblings() {
-    const std::string dir = ZELUSB_TEST_LIB_DIR;
-    return {dir + "/libusbport.so", dir + "/libcolorxform.so", dir + "/libimagefx.so"};
-}
-
 // Descriptors open in this process right now.
 inline int openDescriptors() {
     int n = 0;

@@ -56,4 +56,9 @@ int threadCount() {
     return n;
 }
 
+std::vector<std::string> realSiblings() {
+    const std::string dir = ZELUSB_TEST_LIB_DIR;
+    return {dir + "/libusbport.so", dir + "/libcolorxform.so", dir + "/libimagefx.so"};
+}
+
 } // namespace zel::test

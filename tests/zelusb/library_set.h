@@ -49,4 +49,7 @@ private:
 // Threads of this process right now.
 int threadCount();
 
+// libzelusb.so's real sibling libraries, as built.
+std::vector<std::string> realSiblings();
+
 } // namespace zel::test

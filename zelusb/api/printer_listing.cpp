@@ -45,7 +45,7 @@ short listupPrinterSN(std::uint8_t serials[1024]) {
     std::uint8_t list[128];
     std::memset(list, 0xFF, sizeof list);
     const short count = listOnFirstSession(list);
-    if (count < 1 || count > 127) return 0;
+    if (count < 1) return 0;  // every listed printer fits: 128 serial numbers of 8 bytes
     for (short k = 0; k < count; ++k) {
         const SerialNumber serial = printerTable().serial(list[k]);
         std::memcpy(serials + k * 8, serial.data(), serial.size());

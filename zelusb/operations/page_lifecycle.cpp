@@ -126,8 +126,14 @@ int checkImageFormat(PrinterSession& session, std::uint16_t format, std::uint16_
     session.pageSetup.print.bytesPerPixel = channels;
 
     std::array<std::uint8_t, kMediaListSize> media{};
-    if (!PrinterExchange::run(session, [&](PrinterExchange& x) { return readMediaList(x, media.data()); }))
-        return fail(result, ZELUSB_E_PARAMETER);
+    {
+        // A printer that cannot be taken (another thread or process prints
+        // on it) says so, as every operation does; a media list that cannot
+        // be read leaves the size unchecked: a parameter error.
+        PrinterExchange x(session);
+        if (!x.locked()) return x.finish(false, result);
+        if (!readMediaList(x, media.data())) return fail(result, ZELUSB_E_PARAMETER);
+    }
     // A count beyond the entries the list holds examines only those.
     const std::size_t count = std::min<std::size_t>(media[2], kMediaEntriesMax);
     bool found = false;
