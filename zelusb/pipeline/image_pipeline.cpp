@@ -1,20 +1,10 @@
 #include "zelusb/pipeline/image_pipeline.h"
 
+#include "zelusb/session/colour_lock.h"
+
 namespace zel {
 
 namespace {
-
-std::shared_ptr<std::mutex> sharedColourLock() {
-    static std::mutex guard;
-    static std::weak_ptr<std::mutex> current;
-    std::lock_guard<std::mutex> hold(guard);
-    std::shared_ptr<std::mutex> lock = current.lock();
-    if (!lock) {
-        lock = std::make_shared<std::mutex>();
-        current = lock;
-    }
-    return lock;
-}
 
 // The colour library's entry points the colour world calls, as the binding
 // holds them now.
@@ -38,6 +28,9 @@ ImagePipeline::ImagePipeline(const ColourMatchBinding& colour)
     : colour_(colour), colourLock_(sharedColourLock()), world_(entryPoints_, *colourLock_) {}
 
 ColourWorld& ImagePipeline::world() {
+    // Under the colour lock: an open by another thread may be reloading the
+    // binding right now.
+    std::lock_guard<std::mutex> hold(*colourLock_);
     entryPoints_ = colourEntryPoints(colour_);
     return world_;
 }

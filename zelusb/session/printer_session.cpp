@@ -4,6 +4,7 @@
 
 #include "zelusb.h"
 #include "zelusb/result_code.h"
+#include "zelusb/session/colour_lock.h"
 #include "zelusb/session/printer_discovery.h"
 #include "platform/diagnostics.h"
 
@@ -16,6 +17,12 @@ void PrinterSession::resetFields() {
     pageSetup = PageSetup{};
     download.opening = false;
     download.argument = -1;
+}
+
+bool PrinterSession::loadColourBinding() {
+    const std::shared_ptr<std::mutex> colourLock = sharedColourLock();
+    std::lock_guard<std::mutex> hold(*colourLock);
+    return loadBinding(libraries.colour);
 }
 
 bool PrinterSession::reserveBuffers() { return work_.reserve() && packet.reserve(); }
@@ -41,12 +48,17 @@ bool PrinterSession::open(std::uint16_t* result) {
     }
     // Every open starts the colour set-up afresh: the binding is forgotten
     // (not unloaded; the colour world goes with the library's own state).
-    libraries.colour = ColourMatchBinding{};
+    {
+        // The session's own thread may be reading the binding for a page.
+        const std::shared_ptr<std::mutex> colourLock = sharedColourLock();
+        std::lock_guard<std::mutex> hold(*colourLock);
+        libraries.colour = ColourMatchBinding{};
+    }
     if (!loadBinding(libraries.usb)) {
         setResult(result, ZELUSB_E_USBPORT);
         return false;
     }
-    if (!download.opening && !loadBinding(libraries.colour)) {
+    if (!download.opening && !loadColourBinding()) {
         setResult(result, ZELUSB_E_COLORXFORM);
         return false;
     }

@@ -100,6 +100,8 @@ public:
 private:
     void resetFields();
     bool reserveBuffers();
+    // Loads the colour binding under the colour lock (see colour_lock.h).
+    bool loadColourBinding();
     // Enumerates the printers for the first open of the process. False when
     // none was listed.
     bool listPrinters();
