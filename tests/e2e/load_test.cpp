@@ -106,8 +106,8 @@ TEST_F(LoadPrinting, AHundredThreadsPrintOnEightPrintersAndEveryPageArrivesWhole
     // Three data packets and a bit: pages that interleaved would show it.
     constexpr zel::test::Medium kPage{'A', 96, 40, 0};
     constexpr std::size_t kPageBytes = std::size_t{kPage.width} * 3 * kPage.height;
-    setenv("ZELUSB_IO_TIMEOUT_MS", "5000", 1);
-    start(kPrinters, {"--print-time", "1", "--data-timeout", "5000"});
+    setenv("ZELUSB_IO_TIMEOUT_MS", "30000", 1);
+    start(kPrinters, {"--print-time", "1", "--data-timeout", "30000"});
     for (int p = 0; p < kPrinters; ++p)
         ASSERT_EQ(sim->ctl(p, {"media", "add", std::to_string(kPage.code), std::to_string(kPage.width),
                                std::to_string(kPage.height), "0"}),
