@@ -69,14 +69,6 @@ public:
     PrinterSession& session() { return session_; }
     std::uint16_t& code() { return code_; }
 
-    // One step in a turn of its own: step(x) when the lock is taken, false
-    // when it is not.
-    template <class Step>
-    static bool run(PrinterSession& session, Step&& step) {
-        PrinterExchange x(session);
-        return x.locked() && step(x);
-    }
-
     // Writes the folded code through result (may be null) and returns ok.
     bool finish(bool ok, std::uint16_t* result) const {
         if (result) *result = normaliseCode(code_);
